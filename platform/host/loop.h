@@ -57,9 +57,10 @@ public:
     // is left. Returns whether anything ran.
     bool runPending();
 
-    // Program timers (traced by the public calls) and the platform's own
-    // (a message's time-out). A program timer is identified by its
-    // procedure; arming it again re-arms it.
+    // Program timers (the public calls trace arming and clearing; the loop
+    // traces a firing as `-> timer "NAME"`) and the platform's own (a
+    // message's time-out). A program timer is identified by its procedure;
+    // arming it again re-arms it. A delay below 1 ms counts as 1 ms.
     void setTimer(const std::string& name, iv_timerproc proc, int ms);
     void clearTimer(iv_timerproc proc);
     bool timerArmed(iv_timerproc proc) const;
@@ -80,8 +81,11 @@ public:
     const std::set<int>& heldKeys() const { return heldKeys_; }
     bool touchActive() const { return touchActive_; }
 
-    // InkViewMain: EVT_INIT, EVT_SHOW, then input until the front end ends
-    // or CloseApp.
+    // What InkViewMain does before it waits for input: installs h, hands
+    // it EVT_INIT and EVT_SHOW, runs what they queued.
+    void start(iv_handler h);
+    // InkViewMain: start, then input until the front end ends or CloseApp
+    // (quitting() tells which).
     void run(iv_handler h);
     void quit() { quitting_ = true; }
     bool quitting() const { return quitting_; }
@@ -95,8 +99,9 @@ private:
         std::function<void()> fire;  // internal timer
         int id;
     };
-    void fireDue();
+    // Takes the earliest due timer (ties in arming order) off the list.
     bool popDue(Timer& out);
+    void fireTimer(Timer& t);
 
     FrontEnd* frontEnd_ = nullptr;
     iv_handler handler_ = nullptr;

@@ -63,6 +63,10 @@ private:
         std::unique_ptr<PlatformUi> ui;
         Rect covered;
         std::vector<unsigned char> saved;
+        // The frame under covered as the UI last left it: where the frame
+        // differs, the program drew while the UI was open, and that drawing
+        // belongs under the UI.
+        std::vector<unsigned char> drawn;
         std::set<int> ignoredKeys;
         bool ignoreTouch = false;
     };

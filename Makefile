@@ -1,0 +1,50 @@
+# The commands a newcomer runs. Each one installs what it needs first
+# (scripts/install-deps.sh, quick when everything is there), so each works
+# on a fresh Debian machine.
+#   make run     the emulator window on samples/welcome.txt
+#   make test    every test
+#   make asan    every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   make bench   the benchmarks
+#   make format  clang-format over the sources
+#   make clean   remove the build folders
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+# Warnings are errors in CI; locally a warning should not stop a try-out.
+WERROR := $(if $(CI),ON,OFF)
+SOURCES_DIRS := app toolkit platform tests bench fuzz
+
+.PHONY: run test asan bench format clean deps build
+
+deps:
+	bash scripts/install-deps.sh
+
+# `run` and `test` share build/, so one build serves both.
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKESTO_WERROR=$(WERROR)
+	cmake --build build -j$(JOBS)
+
+run: build
+	build/app/kesto samples/welcome.txt
+
+test: build
+	ctest --test-dir build -j$(JOBS) --output-on-failure
+
+asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTO_SANITIZE=ON \
+	  -DKESTO_BENCH=OFF -DKESTO_WERROR=$(WERROR)
+	cmake --build build-asan -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan -j$(JOBS) --output-on-failure
+
+bench: build
+	@shopt -s nullglob; benches=(build/bench/*_bench); \
+	if [ $${#benches[@]} -eq 0 ]; then echo "No benchmarks built."; exit 0; fi; \
+	for b in "$${benches[@]}"; do echo "== $$b"; "$$b" || exit 1; done
+
+format: deps
+	find $(SOURCES_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 -r clang-format -i
+
+clean:
+	rm -rf build build-asan build-fuzz

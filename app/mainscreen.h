@@ -1,0 +1,74 @@
+// The editor's one full-screen widget: the document view and the state of
+// the editor around it (file name, options, dialogs).
+#ifndef KESTO_APP_MAINSCREEN_H
+#define KESTO_APP_MAINSCREEN_H
+
+#include <string>
+
+#include "app/textdisplay.h"
+#include "toolkit/pbwidget.h"
+
+class KestoPref;
+class PBNumericSelector;
+class SearchDialog;
+
+class MainScreen : public PBWidget {
+public:
+    // file may be none (the hint row); line > 0 selects that 1-based row.
+    // Stores itself in mainScreen.
+    MainScreen(const char* file, int line, bool selectMode);
+    ~MainScreen() override;
+
+    // Covers the whole screen in the current orientation, and so does the
+    // document view.
+    void layout() override;
+    // Repaint, held OK and long taps (the menu), quick keys; the rest goes
+    // to the document view.
+    int handle(int type, int par1, int par2) override;
+
+    // Reads a text file: replacing the document, or (insert) after the
+    // focused row. False, with "Can't open file:PATH" shown and nothing
+    // changed, when it is not a readable file. Neither relabels nor repaints.
+    bool loadFile(const std::string& path, bool insert);
+    // Writes every row as a line. False, with "Can't save file:PATH" shown
+    // and the previous file left whole, on failure; sets fileName on success.
+    bool saveFile(const std::string& path);
+
+    // Refreshes the state-dependent entries and opens the main menu at (x, y).
+    void showMainMenu(int x, int y);
+    void updateMenuStates();
+    // Each sets its flag and the mark of its menu entry; line numbers also
+    // relabel and repaint.
+    void setLineNumbers(bool on);
+    void setOpenLast(bool on);
+    void setOutlineEnabled(bool on);
+    // The Go to line result: 0 the first row, -1 the last, else row v - 1;
+    // a row outside the document selects nothing. Repaints.
+    void gotoLine(int v);
+    // The Go to line keypad's done: gotoLine with its value when ok.
+    void onGotoLine(PBNumericSelector* selector, bool ok);
+    // After a change of orientation: lays out for the new screen, keeps the
+    // selected row in view and repaints.
+    void relayout();
+
+    PBTextDisplay textDisplay;
+    std::string fileName;
+    bool selectMode = false;
+    bool openLast = false;
+    bool outlineEnabled = false;
+    int indentation = 2;
+    // Created by the first Find and kept; not owned (lives to the end).
+    SearchDialog* searchDialog = nullptr;
+    // Created at start-up; not owned (lives to the end).
+    KestoPref* prefDialog = nullptr;
+};
+
+// The one main screen, from the initialisation event to the end of the
+// process; none before (and after a failed start).
+extern MainScreen* mainScreen;
+
+// Applies a font specification "name,size" to the document view; a font
+// that cannot be opened leaves the view as it was.
+void font_handler(char* spec);
+
+#endif

@@ -1,0 +1,602 @@
+// The window front end: the display buffer in an SDL2 window at an integer
+// scale, PC keys as the device's keys, the mouse as the finger, on the real
+// clock. Repeats and long presses are timed here, not by SDL, so that they
+// follow the device's rhythm whatever the desktop's autorepeat settings are.
+#include "window.h"
+
+#include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts.h"
+#include "png.h"
+#include "screen.h"
+#include "ui.h"
+#include "uis.h"
+#include "window_input.h"
+
+namespace host {
+namespace {
+
+constexpr int kTickMs = 100;        // longest wait, so signals are noticed soon
+constexpr int kTitleNoteMs = 3000;  // how long a note stays in the title
+constexpr int kMaxScale = 16;
+constexpr int kMaxFlashMs = 10000;
+constexpr const char* kTitle = "Kesto \xE2\x80\x94 e-ink emulator";
+
+// The key table, shown by F1 and repeated in the README.
+struct HelpRow {
+    const char* pc;
+    const char* device;
+};
+const HelpRow kHelp[] = {
+    {"Enter", "OK (10)"},
+    {"Arrow keys", "Up Down Left Right (17-20)"},
+    {"Esc, Backspace", "Back (27)"},
+    {"F2, M", "Menu (23)"},
+    {"Delete", "Delete (8)"},
+    {"+, =", "Plus (22)"},
+    {"-", "Minus (21)"},
+    {"Page Up", "Prev (24)"},
+    {"Page Down", "Next (25)"},
+    {"[", "Prev2 (28)"},
+    {"]", "Next2 (29)"},
+    {"F5", "Music (30)"},
+    {"F4", "Power (1)"},
+    {"Left button", "finger; still 1 s: long press"},
+    {"Right button", "long press at once"},
+    {"Wheel", "Prev / Next"},
+    {"F12", "screenshot kesto-*.png"},
+    {"F1", "this help (Esc closes)"},
+    {"", ""},
+    {"In the keyboard:", ""},
+    {"typing", "inserts text"},
+    {"Backspace", "deletes before the cursor"},
+    {"Left Right Home End", "move the cursor"},
+    {"Enter / Esc", "confirm / cancel"},
+};
+
+int deviceKeyFor(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KEY_OK;
+        case SDLK_UP: return KEY_UP;
+        case SDLK_DOWN: return KEY_DOWN;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE: return KEY_BACK;
+        case SDLK_F2:
+        case SDLK_m: return KEY_MENU;
+        case SDLK_DELETE: return KEY_DELETE;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: return KEY_PLUS;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return KEY_MINUS;
+        case SDLK_PAGEUP: return KEY_PREV;
+        case SDLK_PAGEDOWN: return KEY_NEXT;
+        case SDLK_LEFTBRACKET: return KEY_PREV2;
+        case SDLK_RIGHTBRACKET: return KEY_NEXT2;
+        case SDLK_F5: return KEY_MUSIC;
+        case SDLK_F4: return KEY_POWER;
+        default: return 0;
+    }
+}
+
+// While the platform keyboard is open, printable keys type; only these
+// keys still reach it as device keys.
+bool passesToKeyboard(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_UP:
+        case SDLK_DOWN:
+        case SDLK_PAGEUP:
+        case SDLK_PAGEDOWN:
+        case SDLK_F2:
+        case SDLK_F4:
+        case SDLK_F5: return true;
+        default: return false;
+    }
+}
+
+// A whole number in [lo, hi] from the environment; fallback when unset.
+// A value that is set but unusable is reported, not silently taken.
+int envInt(const char* name, int lo, int hi, int fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (*end != '\0' || n < lo || n > hi) {
+        std::fprintf(stderr, "kesto: ignoring %s=%s (a whole number from %d to %d)\n", name, v, lo,
+                     hi);
+        return fallback;
+    }
+    return static_cast<int>(n);
+}
+
+volatile std::sig_atomic_t closeRequested = 0;
+extern "C" void requestClose(int) { closeRequested = 1; }
+
+[[noreturn]] void noDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "kesto: no display for the emulator window%s%s (set KESTO_SCRIPT=FILE to run a "
+                 "session script headless)\n",
+                 why ? ": " : "", why ? why : "");
+    std::exit(1);
+}
+
+uint32_t argbOf(uint8_t grey) {
+    return 0xFF000000u | (uint32_t{grey} << 16) | (uint32_t{grey} << 8) | grey;
+}
+
+// The help table rendered with FreeType into ARGB pixels: drawn over the
+// window only, never into the emulated screen.
+bool renderHelp(int px, std::vector<uint32_t>* out, int* w, int* h) {
+    std::string file = fontFileFor("LiberationMono");
+    if (file.empty()) return false;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, px) != 0) {
+        if (face) FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+        return false;
+    }
+    size_t left = 0, chars = 0;
+    for (const HelpRow& r : kHelp) left = std::max(left, std::strlen(r.pc));
+    std::vector<std::string> lines;
+    lines.push_back("Kesto keys");
+    lines.push_back("");
+    for (const HelpRow& r : kHelp) {
+        std::string line = r.pc;
+        if (*r.device) line += std::string(left + 2 - line.size(), ' ') + r.device;
+        lines.push_back(line);
+    }
+    for (const std::string& l : lines) chars = std::max(chars, l.size());
+
+    FT_Load_Char(face, 'M', FT_LOAD_DEFAULT);
+    int advance = static_cast<int>(face->glyph->advance.x >> 6);
+    int lineH = static_cast<int>(face->size->metrics.height >> 6);
+    int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    int margin = px;
+    *w = static_cast<int>(chars) * advance + 2 * margin;
+    *h = static_cast<int>(lines.size()) * lineH + 2 * margin;
+    out->assign(static_cast<size_t>(*w) * *h, argbOf(255));
+    // A frame two pixels wide, so the table stands apart from the page.
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x)
+            if (x < 2 || y < 2 || x >= *w - 2 || y >= *h - 2)
+                (*out)[static_cast<size_t>(y) * *w + x] = argbOf(0);
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int penX = margin;
+        int baseY = margin + static_cast<int>(i) * lineH + ascent;
+        for (unsigned char c : lines[i]) {
+            if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
+            const FT_Bitmap& bm = face->glyph->bitmap;
+            int gx = penX + face->glyph->bitmap_left, gy = baseY - face->glyph->bitmap_top;
+            for (unsigned row = 0; row < bm.rows; ++row) {
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    int x = gx + static_cast<int>(col), y = gy + static_cast<int>(row);
+                    if (x < 0 || y < 0 || x >= *w || y >= *h) continue;
+                    uint8_t cover = bm.buffer[row * bm.pitch + col];
+                    (*out)[static_cast<size_t>(y) * *w + x] =
+                        argbOf(static_cast<uint8_t>(255 - cover));
+                }
+            }
+            penX += static_cast<int>(face->glyph->advance.x >> 6);
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return true;
+}
+
+class WindowFrontEnd : public FrontEnd {
+public:
+    WindowFrontEnd();
+    ~WindowFrontEnd() override;
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    bool step() override;
+
+private:
+    struct Flash {
+        Rect r;
+        int64_t until;
+    };
+
+    // Between events and loop: everything sent goes through here.
+    void send(int type, int p1, int p2);
+    bool handle(const SDL_Event& ev);
+    void keyDown(const SDL_KeyboardEvent& k);
+    void keyUp(const SDL_KeyboardEvent& k);
+    bool keyboardUiKey(KeyboardUi* kb, SDL_Keycode k);
+    void buttonDown(const SDL_MouseButtonEvent& b);
+    void buttonUp(const SDL_MouseButtonEvent& b);
+    void motion(const SDL_MouseMotionEvent& m);
+    void runTimers(int64_t now);
+    int64_t nextDeadline(int64_t now) const;
+    void toScreen(int wx, int wy, int* x, int* y) const;
+
+    void resized();
+    void shown(const Rect& r);
+    void copyToMirror(const Rect& r, bool invert);
+    void present();
+    void setTitle(const std::string& note);
+    void screenshot();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* help_ = nullptr;
+    int helpW_ = 0, helpH_ = 0;
+    bool helpShown_ = false;
+    int texW_ = 0, texH_ = 0;
+    std::vector<uint32_t> mirror_;  // the window's copy of the glass, ARGB
+    int scale_ = 1;
+    int fixedScale_ = 0;  // from KESTO_SCALE, 0 to fit the desktop
+    int flashMs_ = 0;
+    std::vector<Flash> flashes_;
+    bool dirty_ = true;
+    int64_t titleNoteUntil_ = -1;
+
+    DeviceInput input_{[this](int type, int p1, int p2) { send(type, p1, p2); }};
+    bool sent_ = false;  // step() queued input: let the loop deliver it first
+};
+
+WindowFrontEnd::WindowFrontEnd() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) noDisplay(nullptr);
+
+    // Our own handlers close the window cleanly; SDL's would do the same
+    // only while its event queue is pumped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixel-exact
+    // Only the desktops named in the environment: otherwise SDL falls back
+    // to its invisible offscreen driver when DISPLAY cannot be reached.
+    // SDL_VIDEODRIVER, when set, still decides.
+    std::string drivers;
+    if (x11 && *x11) drivers = "x11";
+    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = requestClose;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    fixedScale_ = envInt("KESTO_SCALE", 1, kMaxScale, 0);
+    flashMs_ = envInt("KESTO_FLASH", 0, kMaxFlashMs, 0);
+
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 600, 800,
+                               SDL_WINDOW_HIDDEN);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!window_ || !renderer_) {
+        std::fprintf(stderr, "kesto: cannot open the emulator window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_StartTextInput();
+
+    Loop::get().setRealClock(true);
+    Screen& screen = Screen::get();
+    screen.onShow = [this](const Rect& r) { shown(r); };
+    screen.onResize = [this] { resized(); };
+    resized();
+    SDL_ShowWindow(window_);
+}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    Screen& screen = Screen::get();
+    screen.onShow = nullptr;
+    screen.onResize = nullptr;
+    if (help_) SDL_DestroyTexture(help_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void WindowFrontEnd::send(int type, int p1, int p2) {
+    Loop::get().input(type, p1, p2);
+    sent_ = true;
+}
+
+bool WindowFrontEnd::step() {
+    if (closeRequested) return false;
+    if (dirty_) present();
+    sent_ = false;
+    SDL_Event ev;
+    bool got = SDL_PollEvent(&ev) != 0;
+    if (!got) {
+        int64_t now = Loop::get().now();
+        int64_t wait = nextDeadline(now) - now;
+        if (wait > 0) got = SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) != 0;
+    }
+    // One event at a time once input is queued: the next key may find a
+    // platform UI that this one opens.
+    while (got) {
+        if (!handle(ev)) return false;
+        if (sent_) break;
+        got = SDL_PollEvent(&ev) != 0;
+    }
+    runTimers(Loop::get().now());
+    if (dirty_ && !sent_) present();
+    return !closeRequested;
+}
+
+int64_t WindowFrontEnd::nextDeadline(int64_t now) const {
+    int64_t d = now + kTickMs;
+    int64_t due = Loop::get().nextDue();
+    if (due >= 0) d = std::min(d, due);
+    int64_t input = input_.nextDue();
+    if (input >= 0) d = std::min(d, input);
+    for (const Flash& f : flashes_) d = std::min(d, f.until);
+    if (titleNoteUntil_ >= 0) d = std::min(d, titleNoteUntil_);
+    return d;
+}
+
+void WindowFrontEnd::runTimers(int64_t now) {
+    input_.tick(now);
+    if (!flashes_.empty()) {
+        std::vector<Flash> expired;
+        auto live = std::partition(flashes_.begin(), flashes_.end(),
+                                   [now](const Flash& f) { return f.until > now; });
+        expired.assign(live, flashes_.end());
+        flashes_.erase(live, flashes_.end());
+        for (const Flash& f : expired) {
+            copyToMirror(f.r, false);
+            // Flashes still running keep their inverted look where they overlap.
+            for (const Flash& g : flashes_) copyToMirror(f.r.intersect(g.r), true);
+        }
+    }
+    if (titleNoteUntil_ >= 0 && now >= titleNoteUntil_) {
+        titleNoteUntil_ = -1;
+        setTitle("");
+    }
+}
+
+bool WindowFrontEnd::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+            // Keys released while another window has the focus never reach
+            // us: release them now rather than leave them repeating.
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll();
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                dirty_ = true;
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            break;
+        case SDL_KEYDOWN: keyDown(ev.key); break;
+        case SDL_KEYUP: keyUp(ev.key); break;
+        case SDL_TEXTINPUT:
+            if (auto* kb = dynamic_cast<KeyboardUi*>(UiStack::get().top())) {
+                kb->insertText(ev.text.text);
+                sent_ = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN: buttonDown(ev.button); break;
+        case SDL_MOUSEBUTTONUP: buttonUp(ev.button); break;
+        case SDL_MOUSEMOTION: motion(ev.motion); break;
+        case SDL_MOUSEWHEEL: {
+            int dy = ev.wheel.y;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+            if (dy == 0) break;
+            int key = dy > 0 ? KEY_PREV : KEY_NEXT;
+            send(EVT_KEYPRESS, key, 0);
+            send(EVT_KEYRELEASE, key, 0);
+            break;
+        }
+        default: break;
+    }
+    return true;
+}
+
+void WindowFrontEnd::keyDown(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;  // repeats are timed here
+    SDL_Keycode code = k.keysym.sym;
+    if (code == SDLK_F1) {
+        helpShown_ = !helpShown_;
+        dirty_ = true;
+        return;
+    }
+    if (code == SDLK_F12) {
+        screenshot();
+        return;
+    }
+    if (helpShown_ && code == SDLK_ESCAPE) {
+        helpShown_ = false;
+        dirty_ = true;
+        return;
+    }
+    if (auto* kb = dynamic_cast<KeyboardUi*>(UiStack::get().top())) {
+        if (keyboardUiKey(kb, code)) return;
+        if (!passesToKeyboard(code)) return;  // typed text arrives as SDL_TEXTINPUT
+    }
+    int device = deviceKeyFor(code);
+    if (device != 0) input_.keyDown(k.keysym.scancode, device, Loop::get().now());
+}
+
+bool WindowFrontEnd::keyboardUiKey(KeyboardUi* kb, SDL_Keycode k) {
+    // A large delta moves to the start or the end.
+    constexpr int kFar = 1 << 30;
+    switch (k) {
+        case SDLK_BACKSPACE: kb->deleteBack(); break;
+        case SDLK_LEFT: kb->moveCursor(-1); break;
+        case SDLK_RIGHT: kb->moveCursor(1); break;
+        case SDLK_HOME: kb->moveCursor(-kFar); break;
+        case SDLK_END: kb->moveCursor(kFar); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: kb->confirm(); break;
+        case SDLK_ESCAPE: kb->cancel(); break;
+        default: return false;
+    }
+    sent_ = true;
+    return true;
+}
+
+void WindowFrontEnd::keyUp(const SDL_KeyboardEvent& k) { input_.keyUp(k.keysym.scancode); }
+
+void WindowFrontEnd::toScreen(int wx, int wy, int* x, int* y) const {
+    const Screen& s = Screen::get();
+    *x = std::clamp(wx / scale_, 0, std::max(0, s.width() - 1));
+    *y = std::clamp(wy / scale_, 0, std::max(0, s.height() - 1));
+}
+
+void WindowFrontEnd::buttonDown(const SDL_MouseButtonEvent& b) {
+    if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+    int x, y;
+    toScreen(b.x, b.y, &x, &y);
+    input_.fingerDown(x, y, b.button == SDL_BUTTON_RIGHT, Loop::get().now());
+}
+
+void WindowFrontEnd::buttonUp(const SDL_MouseButtonEvent& b) {
+    if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+    int x, y;
+    toScreen(b.x, b.y, &x, &y);
+    input_.fingerUp(x, y, b.button == SDL_BUTTON_RIGHT);
+}
+
+void WindowFrontEnd::motion(const SDL_MouseMotionEvent& m) {
+    if (!input_.fingerIsDown()) return;
+    int x, y;
+    toScreen(m.x, m.y, &x, &y);
+    input_.fingerMove(x, y);
+}
+
+void WindowFrontEnd::resized() {
+    const Screen& s = Screen::get();
+    int w = s.width(), h = s.height();
+    if (w <= 0 || h <= 0) return;
+    scale_ = fixedScale_;
+    if (scale_ == 0) {
+        SDL_Rect desk;
+        int fit = 1;
+        if (SDL_GetDisplayUsableBounds(0, &desk) == 0) fit = std::min(desk.w / w, desk.h / h);
+        scale_ = std::max(1, fit);
+    }
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    texW_ = texture_ ? w : 0;
+    texH_ = texture_ ? h : 0;
+    if (!texture_) std::fprintf(stderr, "kesto: cannot show the screen: %s\n", SDL_GetError());
+    mirror_.assign(static_cast<size_t>(w) * h, argbOf(255));
+    flashes_.clear();
+    // The help table is drawn at the window's scale.
+    if (help_) SDL_DestroyTexture(help_);
+    help_ = nullptr;
+    SDL_SetWindowSize(window_, w * scale_, h * scale_);
+    copyToMirror(s.bounds(), false);
+    setTitle("");
+}
+
+void WindowFrontEnd::shown(const Rect& r) {
+    copyToMirror(r, flashMs_ > 0);
+    if (flashMs_ > 0) flashes_.push_back(Flash{r, Loop::get().now() + flashMs_});
+}
+
+void WindowFrontEnd::copyToMirror(const Rect& area, bool invert) {
+    if (!texture_) return;
+    Rect r = area.intersect(Rect{0, 0, texW_, texH_});
+    if (r.empty()) return;
+    const uint8_t* glass = Screen::get().display();
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        size_t row = static_cast<size_t>(y) * texW_;
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            uint8_t g = glass[row + x];
+            mirror_[row + x] = argbOf(invert ? static_cast<uint8_t>(255 - g) : g);
+        }
+    }
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_UpdateTexture(texture_, &dst, &mirror_[static_cast<size_t>(r.y) * texW_ + r.x],
+                      texW_ * static_cast<int>(sizeof(uint32_t)));
+    dirty_ = true;
+}
+
+void WindowFrontEnd::present() {
+    dirty_ = false;
+    SDL_SetRenderDrawColor(renderer_, 64, 64, 64, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_) {
+        SDL_Rect dst{0, 0, texW_ * scale_, texH_ * scale_};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    if (helpShown_) {
+        if (!help_) {
+            std::vector<uint32_t> px;
+            if (renderHelp(15 * scale_, &px, &helpW_, &helpH_)) {
+                help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, helpW_, helpH_);
+                if (help_) SDL_UpdateTexture(help_, nullptr, px.data(), helpW_ * 4);
+            }
+            if (!help_) {
+                helpShown_ = false;
+                setTitle("no font for the help; the keys are in the README");
+            }
+        }
+        if (help_) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            SDL_Rect dst{std::max(0, (ww - helpW_) / 2), std::max(0, (wh - helpH_) / 2), helpW_,
+                         helpH_};
+            SDL_RenderCopy(renderer_, help_, nullptr, &dst);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontEnd::setTitle(const std::string& note) {
+    const Screen& s = Screen::get();
+    std::string t = kTitle;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " \xE2\x80\x94 %dx%d, orientation %d, scale %d", s.width(),
+                  s.height(), s.orientation(), scale_);
+    t += buf;
+    if (!note.empty()) {
+        t += " \xE2\x80\x94 " + note;
+        titleNoteUntil_ = Loop::get().now() + kTitleNoteMs;
+    }
+    SDL_SetWindowTitle(window_, t.c_str());
+}
+
+void WindowFrontEnd::screenshot() {
+    const Screen& s = Screen::get();
+    std::time_t t = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    std::string name = std::string("kesto-") + stamp + ".png";
+    // Two shots in one second must not overwrite each other.
+    for (int n = 2; SDL_RWops* f = SDL_RWFromFile(name.c_str(), "rb"); ++n) {
+        SDL_RWclose(f);
+        name = std::string("kesto-") + stamp + "-" + std::to_string(n) + ".png";
+    }
+    if (writeGreyPng(name, s.display(), s.width(), s.height())) {
+        setTitle("saved " + name);
+    } else {
+        std::fprintf(stderr, "kesto: cannot write the screenshot %s\n", name.c_str());
+        setTitle("cannot write " + name);
+    }
+}
+
+}  // namespace
+
+FrontEnd* openWindowFrontEnd() { return new WindowFrontEnd(); }
+
+}  // namespace host

@@ -1,0 +1,327 @@
+// Line editing in the platform keyboard, the line commands and Undo.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/editor_harness.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class LineEditTest : public EditorTest {
+protected:
+    void startOn(const std::string& bytes) {
+        writeFile("doc.txt", bytes);
+        start({path("doc.txt")});
+    }
+    static std::string currentText() { return currentItem ? currentItem->text : "<none>"; }
+};
+
+TEST_F(LineEditTest, OkOpensTheKeyboardWithTheLineAndRoomToGrow) {
+    startOn("old text\nb\n");
+    size_t mark = traceMark();
+    run("key OK");
+    EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"old text\" 1032"));
+    EXPECT_EQ(editBufferSize, 1032);
+    // Opening the editor already counts as a change.
+    EXPECT_TRUE(view().modified);
+    mark = traceMark();
+    run("type new text");
+    EXPECT_THAT(rows(), ElementsAre("new text", "b"));
+    EXPECT_EQ(editBuffer, nullptr);
+    ASSERT_EQ(view().undoStack.size(), 1u);
+    EXPECT_EQ(view().undoStack[0].kind, 0);
+    EXPECT_EQ(view().undoStack[0].row, 0);
+    EXPECT_EQ(view().undoStack[0].text, "old text");
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+}
+
+TEST_F(LineEditTest, LongLineGetsItsLengthPlusAKilobyte) {
+    std::string line(5000, 'q');
+    startOn(line + "\n");
+    size_t mark = traceMark();
+    // Taller than the screen, so OK does not edit it (it is never wholly
+    // in view); the menu's Edit Line does.
+    menuOn(0, "Edit Line");
+    EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"" + line + "\" 6024"), 1);
+    run("type " + line + "r");
+    EXPECT_EQ(rows()[0].size(), 5001u);
+    EXPECT_EQ(rows()[0].back(), 'r');
+}
+
+TEST_F(LineEditTest, CancelledKeyboardChangesNothingButTheFlag) {
+    startOn("a\nb\n");
+    run("key OK");
+    run("cancel");
+    EXPECT_THAT(rows(), ElementsAre("a", "b"));
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(editBuffer, nullptr);
+}
+
+TEST_F(LineEditTest, EditThenUndoRestoresTheLineAndClearsTheFlag) {
+    startOn("a\nb\nc\n");
+    run("key DOWN");
+    run("key OK");
+    run("type B");
+    run("key DOWN");
+    holdOkOn(2);
+    run("menu Undo");
+    EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
+    EXPECT_EQ(currentItem, view().rowAt(1));
+    EXPECT_EQ(view().selectedIndex(), 1);
+    EXPECT_FALSE(view().modified);
+}
+
+TEST_F(LineEditTest, UndoAfterSaveSetsTheFlag) {
+    startOn("a\n");
+    run("key OK");
+    run("type A");
+    saveChosenPath(path("doc.txt"));
+    EXPECT_FALSE(view().modified);
+    menuOn(0, "Undo");
+    EXPECT_THAT(rows(), ElementsAre("a"));
+    EXPECT_TRUE(view().modified);
+}
+
+TEST_F(LineEditTest, DeleteLastRowAndUndoBringsItBackAtTheEnd) {
+    startOn("a\nb\nc\n");
+    size_t mark = traceMark();
+    menuOn(2, "Edit > Delete");
+    EXPECT_THAT(rows(), ElementsAre("a", "b"));
+    EXPECT_EQ(currentItem, nullptr);
+    EXPECT_TRUE(view().modified);
+    // The focus went to the new last row, shown by one repaint.
+    EXPECT_EQ(view().selectedIndex(), 1);
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    run("hold OK");
+    mark = traceMark();
+    run("menu Undo");
+    EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
+    EXPECT_EQ(currentText(), "c");
+    EXPECT_EQ(view().selectedIndex(), 2);
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+}
+
+TEST_F(LineEditTest, InsertAfterTypedThenUndoneTwice) {
+    startOn("a\nb\n");
+    size_t mark = traceMark();
+    menuOn(0, "Edit > Insert After");
+    EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"\" 1024"));
+    run("type x");
+    EXPECT_THAT(rows(), ElementsAre("a", "x", "b"));
+    ASSERT_EQ(view().undoStack.size(), 2u);
+    EXPECT_EQ(view().undoStack[0].kind, 1);
+    EXPECT_EQ(view().undoStack[0].row, 1);
+    EXPECT_EQ(view().undoStack[1].kind, 0);
+    menuOn(0, "Undo");
+    EXPECT_THAT(rows(), ElementsAre("a", "", "b"));
+    menuOn(0, "Undo");
+    EXPECT_THAT(rows(), ElementsAre("a", "b"));
+    EXPECT_EQ(currentItem, nullptr);
+}
+
+TEST_F(LineEditTest, CopyLineThenInsertBeforePastesIt) {
+    startOn("abc\nz\n");
+    menuOn(0, "Edit > Copy Line");
+    EXPECT_EQ(view().copiedLine, "abc");
+    EXPECT_FALSE(view().modified);
+    size_t mark = traceMark();
+    menuOn(1, "Edit > Insert Before");
+    EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"abc\" 1027"));
+    run("enter");
+    EXPECT_THAT(rows(), ElementsAre("abc", "abc", "z"));
+    EXPECT_EQ(currentItem, view().rowAt(1));
+}
+
+TEST_F(LineEditTest, CancelAfterInsertLeavesTheEmptyRowForUndo) {
+    startOn("a\n");
+    menuOn(0, "Edit > Insert After");
+    run("cancel");
+    EXPECT_THAT(rows(), ElementsAre("a", ""));
+    ASSERT_EQ(view().undoStack.size(), 1u);
+    menuOn(0, "Undo");
+    EXPECT_THAT(rows(), ElementsAre("a"));
+}
+
+TEST_F(LineEditTest, NewAsksNothingAndStartsAnEmptyRowInTheKeyboard) {
+    startOn("a\nb\n");
+    menuOn(0, "Edit > Delete");
+    ASSERT_TRUE(view().modified);
+    size_t mark = traceMark();
+    run("hold OK");
+    run("menu File > New");
+    EXPECT_EQ(countSince(mark, "Dialog"), 0);
+    EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"\" 1024"));
+    EXPECT_THAT(rows(), ElementsAre(""));
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_EQ(mainScreen->fileName, "");
+    run("cancel");
+    EXPECT_TRUE(view().undoStack.empty());
+}
+
+TEST_F(LineEditTest, CommandsWithoutACurrentRowDoNothing) {
+    startOn("a\nb\n");
+    menuOn(0, "Edit > Delete");
+    ASSERT_EQ(currentItem, nullptr);
+    for (int index : {6, 7, 8, 9, 10}) {
+        SCOPED_TRACE(index);
+        size_t mark = traceMark();
+        menu_handler(index);
+        EXPECT_THAT(rows(), ElementsAre("b"));
+        EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+        EXPECT_EQ(view().undoStack.size(), 1u);
+    }
+}
+
+TEST_F(LineEditTest, NothingToUndo) {
+    startOn("a\n");
+    size_t mark = traceMark();
+    view().undo();
+    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Undo\" \"Nothing to undo\" 60000"));
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 0);
+    EXPECT_FALSE(view().modified);
+}
+
+struct UndoCase {
+    const char* what;
+    std::vector<UndoRecord> stack;  // oldest first
+    std::vector<std::string> rows;  // after one Undo of a, b, c, d
+    std::string current;            // text of currentItem, "<none>"
+    size_t left;                    // records left
+    bool modifiedBefore, modifiedAfter;
+    bool nothingToUndo;  // an inner run found the stack empty
+};
+
+TEST_F(LineEditTest, UndoOfEveryRecordKind) {
+    const std::vector<std::string> abcd = {"a", "b", "c", "d"};
+    // Unless the case says otherwise the flag was off, and Undo sets it:
+    // it is cleared only when the last record goes while it is on.
+    const UndoCase cases[] = {
+        {"0: the text returns", {{0, 1, 0, "old"}}, {"a", "old", "c", "d"}, "old", 0, false, true,
+         false},
+        {"0 of a row that is gone", {{0, 9, 0, "old"}}, abcd, "<none>", 0, false, true, false},
+        {"1: the inserted row goes", {{1, 1, 0, ""}}, {"a", "c", "d"}, "<none>", 0, false, true,
+         false},
+        {"1 of a row that is gone", {{1, -1, 0, ""}}, abcd, "<none>", 0, false, true, false},
+        {"2: the deleted row returns", {{2, 1, 0, "x"}}, {"a", "x", "b", "c", "d"}, "x", 0, false,
+         true, false},
+        {"2 past the end appends", {{2, 7, 0, "x"}}, {"a", "b", "c", "d", "x"}, "x", 0, false,
+         true, false},
+        {"3: a group of edits, newest first",
+         {{0, 0, 0, "A"}, {0, 2, 0, "C"}, {0, 0, 0, "AA"}, {3, -1, 3, ""}}, {"A", "b", "C", "d"},
+         "A", 0, false, true, false},
+        {"4: a group of insertions", {{1, 1, 0, ""}, {1, 2, 0, ""}, {4, -1, 2, ""}}, {"a", "d"},
+         "<none>", 0, false, true, false},
+        {"5: a group of deletions (rows 1 and 2 deleted at 1)",
+         {{2, 1, 0, "y"}, {2, 1, 0, "z"}, {5, -1, 2, ""}}, {"a", "y", "z", "b", "c", "d"}, "y", 0,
+         false, true, false},
+        {"5 past the end appends in order", {{2, 4, 0, "y"}, {2, 5, 0, "z"}, {5, -1, 2, ""}},
+         {"a", "b", "c", "d", "y", "z"}, "y", 0, false, true, false},
+        {"a group below older records keeps them",
+         {{0, 3, 0, "keep"}, {0, 1, 0, "B"}, {3, -1, 1, ""}}, {"a", "B", "c", "d"}, "B", 1, false,
+         true, false},
+        {"a group counting more records than there are", {{0, 1, 0, "B"}, {3, -1, 5, ""}},
+         {"a", "B", "c", "d"}, "B", 0, false, true, false},
+        {"an unknown kind is dropped", {{9, 1, 0, "x"}}, abcd, "<none>", 0, false, true, false},
+        {"the last record goes while modified", {{0, 1, 0, "B"}}, {"a", "B", "c", "d"}, "B", 0,
+         true, false, false},
+        {"records are left while modified", {{0, 0, 0, "A"}, {0, 1, 0, "B"}},
+         {"a", "B", "c", "d"}, "B", 1, true, true, false},
+        // Kind 6 runs Undo twice, each with its own last step, and then its
+        // own: off -> on (one left) -> off (none left) -> on.
+        {"6: two operations undone together", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
+         {"A", "b", "c", "D"}, "A", 0, false, true, false},
+        {"6 emptying the stack while modified", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
+         {"A", "b", "c", "D"}, "A", 0, true, true, false},
+        // off -> on (none left) -> "Nothing to undo" -> off.
+        {"6 with one record below", {{0, 2, 0, "C"}, {6, -1, 0, ""}}, {"a", "b", "C", "d"}, "C",
+         0, false, false, true},
+    };
+    for (const UndoCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetKesto();
+        emu::reset();
+        startOn("a\nb\nc\nd\n");
+        view().undoStack = c.stack;
+        view().modified = c.modifiedBefore;
+        currentItem = nullptr;
+        size_t mark = traceMark();
+        view().undo();
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(currentText(), c.current);
+        EXPECT_EQ(view().undoStack.size(), c.left);
+        EXPECT_EQ(view().modified, c.modifiedAfter);
+        EXPECT_EQ(countSince(mark, "Message 4 \"Undo\""), c.nothingToUndo ? 1 : 0);
+        // However many rows it touched, Undo repaints once.
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+        if (currentItem) {
+            EXPECT_EQ(view().selectedItem(), currentItem);
+        }
+        // Rows and children stay the same set.
+        EXPECT_EQ(view().children.size(), view().rowCount());
+    }
+}
+
+TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
+    // 20,000 rows deleted one by one at the same place and re-inserted
+    // by one Undo; then the reverse for insertions.
+    std::string doc;
+    for (int i = 0; i < 50000; ++i) doc += std::to_string(i) + "\n";
+    startOn(doc);
+    std::vector<std::string> before = rows();
+    std::vector<UndoRecord> stack;
+    for (int i = 0; i < 20000; ++i) {
+        stack.push_back({2, 1000, 0, view().rowAt(1000)->text});
+        view().removeRow(view().rowAt(1000));
+    }
+    stack.push_back({5, -1, 20000, ""});
+    view().undoStack = stack;
+    view().undo();
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_EQ(currentText(), "1000");
+
+    stack.clear();
+    for (int i = 0; i < 20000; ++i) {
+        view().insertItemAfter(view().rowAt(30000 + i), "new");
+        stack.push_back({1, 30001 + i, 0, ""});
+    }
+    stack.push_back({4, -1, 20000, ""});
+    view().undoStack = stack;
+    view().undo();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(view().children.size(), before.size());
+}
+
+TEST_F(LineEditTest, UndoOfAGroupThatRemovesTheFocusedRowMovesTheFocusOn) {
+    startOn("a\nb\nc\nd\n");
+    focusRow(1);
+    view().undoStack = {{1, 1, 0, ""}, {1, 1, 0, ""}, {4, -1, 2, ""}};
+    view().undo();
+    EXPECT_THAT(rows(), ElementsAre("a", "d"));
+    EXPECT_EQ(view().selectedIndex(), 1);
+    view().undoStack = {{1, 1, 0, ""}, {4, -1, 1, ""}};
+    view().undo();
+    EXPECT_THAT(rows(), ElementsAre("a"));
+    EXPECT_EQ(view().selectedIndex(), 0);
+}
+
+TEST_F(LineEditTest, TapOnARowEditsIt) {
+    startOn("a\nb\nc\n");
+    PBListBoxItem* row = view().rowAt(2);
+    // The label column and the text both belong to the row.
+    std::string at = std::to_string(row->x + 2) + " " + std::to_string(row->y + 2);
+    run("event 30 " + at);
+    size_t mark = traceMark();
+    run("event 29 " + at);
+    EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"c\" 1025"));
+    EXPECT_EQ(currentItem, row);
+    EXPECT_EQ(view().selectedIndex(), 2);
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+}
+
+}  // namespace

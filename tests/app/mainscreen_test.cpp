@@ -1,0 +1,283 @@
+// The main screen: keys and taps, line-number labels, the quick-key hook,
+// the document font, Go to line and the turned screen.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/editor_harness.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class MainScreenTest : public EditorTest {
+protected:
+    void startWithRows(int n) {
+        std::string text;
+        for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\n";
+        writeFile("doc.txt", text);
+        start({path("doc.txt")});
+    }
+    static bool wholeInView(PBListBoxItem* row) {
+        return row->y >= view().y && row->y + row->getHeight() <= view().y + view().getHeight();
+    }
+};
+
+struct LabelCase {
+    int rows;
+    std::string first, last;
+};
+
+TEST_F(MainScreenTest, LineNumberLabelsArePaddedToTheWidestNumber) {
+    const LabelCase cases[] = {
+        {1, "1", "1"},
+        {9, "1", "9"},
+        {10, " 1", "10"},
+        {99, " 1", "99"},
+        {100, "  1", "100"},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.rows);
+        resetKesto();
+        emu::reset();
+        startWithRows(c.rows);
+        run("hold OK");
+        run("menu Options > Show line #");
+        EXPECT_TRUE(view().showLineNumbers);
+        EXPECT_EQ(optionsMenu[optionsShowLineNumbers].type, ITEM_BULLET);
+        std::vector<std::string> l = labels();
+        EXPECT_EQ(l.front(), c.first);
+        EXPECT_EQ(l.back(), c.last);
+        for (const std::string& label : l) EXPECT_EQ(label.size(), c.last.size());
+        // Off again: every label empty.
+        run("hold OK");
+        run("menu Options > Show line #");
+        EXPECT_EQ(optionsMenu[optionsShowLineNumbers].type, ITEM_ACTIVE);
+        for (const std::string& label : labels()) EXPECT_EQ(label, "");
+    }
+}
+
+TEST_F(MainScreenTest, LabelsFollowInsertAndDelete) {
+    writeFile("config/kesto.cfg", "LineNumbers=1\n");
+    startWithRows(9);
+    EXPECT_EQ(labels().back(), "9");
+    menuOn(8, "Edit > Insert After");
+    run("type x");
+    EXPECT_EQ(labels().front(), " 1");
+    EXPECT_EQ(labels().back(), "10");
+    menuOn(9, "Edit > Delete");
+    EXPECT_EQ(labels().front(), "1");
+    EXPECT_EQ(labels().back(), "9");
+}
+
+TEST_F(MainScreenTest, HeldOkAndLongTapOpenTheMenu) {
+    startWithRows(3);
+    size_t mark = traceMark();
+    run("hold OK");
+    EXPECT_TRUE(tracedSince(mark, "OpenMenu 10 10"));
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+    run("cancel");
+    mark = traceMark();
+    PBListBoxItem* row = view().rowAt(1);
+    run("longtap 50 " + std::to_string(row->y + 5));
+    EXPECT_TRUE(tracedSince(mark, "OpenMenu 50 " + std::to_string(row->y + 5)));
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+}
+
+TEST_F(MainScreenTest, OkOnARowCutOffByTheBottomDoesNotEdit) {
+    startWithRows(200);
+    PBListBoxItem* cut = nullptr;
+    int bottom = view().y + view().getHeight();
+    for (size_t i = 0; i < view().rowCount() && !cut; ++i) {
+        PBListBoxItem* r = view().rowAt(static_cast<int>(i));
+        if (r->y < bottom && r->y + r->getHeight() > bottom) cut = r;
+    }
+    ASSERT_NE(cut, nullptr) << "no row crosses the bottom edge";
+    // A finger on it focuses it without scrolling.
+    run("event 30 50 " + std::to_string(bottom - 2));
+    ASSERT_EQ(view().selectedItem(), cut);
+    size_t mark = traceMark();
+    run("key OK");
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+    // It still became the current row.
+    EXPECT_EQ(currentItem, cut);
+}
+
+TEST_F(MainScreenTest, TapInTheRightThirdPagesInsteadOfEditing) {
+    startWithRows(200);
+    int before = view().scrollOffset;
+    size_t mark = traceMark();
+    run("tap 550 700");
+    EXPECT_GT(view().scrollOffset, before);
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+}
+
+TEST_F(MainScreenTest, QuickKeyBoundToOkSavesInsteadOfEditing) {
+    writeFile("doc.txt", "a\nb\n");
+    start({path("doc.txt")});
+    view().rowAt(0)->setText("changed");
+    view().modified = true;
+    mainScreen->prefDialog->bindings["QuickSave"] = KEY_OK;
+    size_t mark = traceMark();
+    run("key OK");
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+    EXPECT_EQ(readFile("doc.txt"), "changed\nb\n");
+    // No dialog, and neither the flag nor the recent files change.
+    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(recentFiles[0].text, nullptr);
+}
+
+struct BindingCase {
+    const char* what;
+    std::vector<std::pair<const char*, int>> bindings;
+    int key;
+    bool saved, keyboard, menu;
+};
+
+TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
+    const BindingCase cases[] = {
+        {"QuickSave before InsertAfter", {{"InsertAfter", KEY_BACK}, {"QuickSave", KEY_BACK}},
+         KEY_BACK, true, false, false},
+        {"InsertAfter before OpenMenu", {{"OpenMenu", KEY_MENU}, {"InsertAfter", KEY_MENU}},
+         KEY_MENU, false, true, false},
+        {"OpenMenu alone", {{"OpenMenu", KEY_MUSIC}}, KEY_MUSIC, false, false, true},
+        {"another key", {{"OpenMenu", KEY_MUSIC}}, KEY_PLUS, false, false, false},
+        {"a binding of 0 is no key", {{"QuickSave", 0}}, 0, false, false, false},
+    };
+    for (const BindingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetKesto();
+        emu::reset();
+        writeFile("doc.txt", "a\n");
+        start({path("doc.txt")});
+        view().rowAt(0)->setText("edited");
+        // Insert After needs a current row: the press of a held OK gives it.
+        holdOkOn(0);
+        run("cancel");
+        for (const auto& b : c.bindings) mainScreen->prefDialog->bindings[b.first] = b.second;
+        size_t mark = traceMark();
+        emu::send(EVT_KEYPRESS, c.key, 0);
+        emu::send(EVT_KEYRELEASE, c.key, 0);
+        EXPECT_EQ(readFile("doc.txt"), c.saved ? "edited\n" : "a\n");
+        EXPECT_EQ(countSince(mark, "OpenKeyboard"), c.keyboard ? 1 : 0);
+        EXPECT_EQ(countSince(mark, "OpenMenu"), c.menu ? 1 : 0);
+        if (c.menu) {
+            EXPECT_TRUE(tracedSince(mark, "OpenMenu 10 10"));
+        }
+    }
+}
+
+TEST_F(MainScreenTest, QuickSaveWithoutAFileNameReportsIt) {
+    start();
+    mainScreen->prefDialog->bindings["QuickSave"] = KEY_MENU;
+    size_t mark = traceMark();
+    run("key MENU");
+    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't save file:\" 50000"));
+}
+
+struct FontCase {
+    const char* spec;
+    std::string name;  // of the view's font afterwards
+    int size;
+};
+
+TEST_F(MainScreenTest, FontSpecificationsOpenTheirFontOrChangeNothing) {
+    const FontCase cases[] = {
+        {"LiberationSans, 24", "LiberationSans", 24},
+        {"LiberationSerif.ttf,18", "LiberationSerif.ttf", 18},
+        {"LiberationSans,   30", "LiberationSans", 30},
+        // No comma: the size is read from the whole text, giving 0.
+        {"LiberationSans", "LiberationMono", 22},
+        {"NoSuchFontAnywhere,20", "LiberationMono", 22},
+        {"LiberationSans,-5", "LiberationMono", 22},
+        {"LiberationSans,99999999999", "LiberationMono", 22},
+        {"", "LiberationMono", 22},
+        {",,,", "LiberationMono", 22},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.spec);
+        resetKesto();
+        emu::reset();
+        start();
+        std::string spec = c.spec;
+        font_handler(&spec[0]);
+        ifont* f = view().getFont();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::string(f->name), c.name);
+        EXPECT_EQ(f->size, c.size);
+    }
+}
+
+TEST_F(MainScreenTest, SelectFontOffersTheCurrentFontAndAppliesTheChoice) {
+    startWithRows(3);
+    size_t mark = traceMark();
+    run("hold OK");
+    run("menu Options > Select Font");
+    EXPECT_TRUE(tracedSince(mark, "OpenFontSelector \"Select\" \"LiberationMono.ttf,22\""));
+    run("font LiberationSans,24");
+    EXPECT_EQ(std::string(view().getFont()->name), "LiberationSans");
+    EXPECT_EQ(view().getFont()->size, 24);
+}
+
+TEST_F(MainScreenTest, NewFontKeepsTheSelectedRowInView) {
+    startWithRows(300);
+    view().selectIndex(40, true);
+    ASSERT_TRUE(wholeInView(view().rowAt(40)));
+    std::string spec = "LiberationSans,40";
+    font_handler(&spec[0]);
+    EXPECT_TRUE(wholeInView(view().rowAt(40)));
+}
+
+struct GotoCase {
+    int value;
+    int selected;  // after, from row 1 of 3
+};
+
+TEST_F(MainScreenTest, GoToLineSelectsFirstLastOrTheNumberedRow) {
+    const GotoCase cases[] = {{0, 0}, {-1, 2}, {1, 0}, {3, 2}, {2, 1}, {5, 1}, {-7, 1}};
+    for (const GotoCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        resetKesto();
+        emu::reset();
+        startWithRows(3);
+        focusRow(1);
+        size_t mark = traceMark();
+        mainScreen->gotoLine(c.value);
+        EXPECT_EQ(view().selectedIndex(), c.selected);
+        // Even a number outside the document repaints.
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    }
+}
+
+TEST_F(MainScreenTest, GoToTheLastLineOfALongDocumentShowsIt) {
+    startWithRows(5000);
+    mainScreen->gotoLine(-1);
+    EXPECT_EQ(view().selectedIndex(), 4999);
+    EXPECT_TRUE(wholeInView(view().rowAt(4999)));
+}
+
+TEST_F(MainScreenTest, TurningTheScreenLaysOutForItsNewSize) {
+    startWithRows(300);
+    view().selectIndex(60, true);
+    size_t mark = traceMark();
+    run("hold OK");
+    run("menu Options > Orientation");
+    EXPECT_TRUE(tracedSince(mark, "OpenRotateBox"));
+    run("rotate 2");
+    EXPECT_TRUE(tracedSince(mark, "SetOrientation 2"));
+    EXPECT_EQ(mainScreen->width, 800);
+    EXPECT_EQ(mainScreen->height, 600);
+    EXPECT_EQ(view().width, 800);
+    EXPECT_EQ(view().height, 600);
+    std::vector<std::string> updates;
+    for (const std::string& l : traceSince(mark))
+        if (l.rfind("PartialUpdate", 0) == 0) updates.push_back(l);
+    EXPECT_THAT(updates, ElementsAre("PartialUpdate 0 0 800 600"));
+    EXPECT_TRUE(wholeInView(view().rowAt(60)));
+    // Rows are as wide as the new view.
+    EXPECT_EQ(view().rowAt(60)->width, 800 - 16);
+}
+
+}  // namespace

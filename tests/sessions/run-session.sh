@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs one end-to-end session against the real executable:
+#
+#   run-session.sh KESTO_BINARY FILE.session
+#
+# A session file is a session script (the README's script language). Lines
+# at its top may set up the run:
+#   #!args ARG...        the command-line arguments, split at blanks
+#   #!env NAME=VALUE     an environment variable for the run ($TMP expands)
+# Beside it:
+#   FILE.trace           the expected trace, compared exactly (required)
+#   FILE.stderr          the expected standard error (optional; without it
+#                        standard error is not compared)
+#   FILE.status          the expected exit status (optional; default 0)
+#   FILE.files/          files copied into the private folder before the run
+#                        (optional)
+# The run happens in a fresh private folder, which is also the working
+# folder, with KESTO_SCRIPT=FILE.session and KESTO_TRACE, KESTO_CONFIG,
+# KESTO_CLIPBOARD, KESTO_APP and KESTO_STATE inside it. In the trace and
+# standard error the private folder's path reads as $TMP, so expected
+# files can name it. On a difference the script prints it and exits 1.
+set -u
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 KESTO_BINARY FILE.session" >&2
+    exit 2
+fi
+binary=$(realpath "$1")
+session=$(realpath "$2")
+base=${session%.session}
+name=$(basename "$base")
+
+if [ ! -x "$binary" ]; then
+    echo "$name: $binary is not an executable" >&2
+    exit 2
+fi
+if [ ! -f "$base.trace" ]; then
+    echo "$name: $base.trace is missing" >&2
+    exit 2
+fi
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/kesto-session-XXXXXX") || exit 2
+tmp=$(realpath "$tmp")
+trap 'chmod -R u+rwx "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+if [ -d "$base.files" ]; then
+    cp -R "$base.files/." "$tmp/"
+fi
+
+args=()
+envs=()
+while IFS= read -r line; do
+    case "$line" in
+        '#!args '*)
+            read -r -a more <<<"${line#'#!args '}"
+            args+=("${more[@]}")
+            ;;
+        '#!env '*)
+            setting=${line#'#!env '}
+            envs+=("${setting//\$TMP/$tmp}")
+            ;;
+        *) break ;;
+    esac
+done <"$session"
+
+status=0
+(
+    cd "$tmp" &&
+        exec env -u DISPLAY -u WAYLAND_DISPLAY \
+            KESTO_SCRIPT="$session" \
+            KESTO_TRACE="$tmp/trace.out" \
+            KESTO_CONFIG="$tmp/config/kesto.cfg" \
+            KESTO_CLIPBOARD="$tmp/kestobuffer.txt" \
+            KESTO_APP="$binary" \
+            KESTO_STATE="$tmp/state" \
+            "${envs[@]}" \
+            "$binary" "${args[@]}"
+) >"$tmp/stdout.out" 2>"$tmp/stderr.out" || status=$?
+
+failed=0
+expected_status=0
+if [ -f "$base.status" ]; then
+    expected_status=$(tr -d '[:space:]' <"$base.status")
+fi
+if [ "$status" != "$expected_status" ]; then
+    echo "$name: exit status $status, expected $expected_status" >&2
+    failed=1
+fi
+
+# The private folder's path reads as $TMP; then the files must be equal,
+# byte for byte.
+tmp_pattern=$(printf '%s' "$tmp" | sed 's/[][\\.*^$|]/\\&/g')
+normalise() {
+    sed "s|$tmp_pattern|\$TMP|g" "$1"
+}
+compare() {
+    local what=$1 expected=$2 actual=$3
+    normalise "$actual" >"$actual.cmp"
+    if ! cmp -s "$expected" "$actual.cmp"; then
+        echo "$name: the $what differs (- expected, + actual):" >&2
+        diff -u "$expected" "$actual.cmp" | tail -n +3 >&2
+        failed=1
+    fi
+}
+touch "$tmp/trace.out"
+compare trace "$base.trace" "$tmp/trace.out"
+if [ -f "$base.stderr" ]; then
+    compare "standard error" "$base.stderr" "$tmp/stderr.out"
+elif [ "$failed" -ne 0 ]; then
+    echo "$name: standard error was:" >&2
+    normalise "$tmp/stderr.out" >&2
+fi
+exit "$failed"

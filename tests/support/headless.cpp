@@ -1,0 +1,81 @@
+#include "tests/support/headless.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* const kPrivateVars[][2] = {
+    {"KESTO_CONFIG", "config/kesto.cfg"},
+    {"KESTO_CLIPBOARD", "kestobuffer.txt"},
+    {"KESTO_APP", "bin/kesto.app"},
+    {"KESTO_STATE", "state"},
+};
+
+}  // namespace
+
+void HeadlessTest::SetUp() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kesto-test-XXXXXX";
+    ASSERT_NE(mkdtemp(&tmpl[0]), nullptr) << "cannot make a folder from " << tmpl;
+    dir_ = tmpl;
+    for (const auto& v : kPrivateVars) {
+        const char* old = std::getenv(v[0]);
+        savedEnv_.push_back({v[0], {old != nullptr, old ? old : ""}});
+        setenv(v[0], path(v[1]).c_str(), 1);
+    }
+    emu::reset();
+}
+
+void HeadlessTest::TearDown() {
+    for (const auto& v : savedEnv_) {
+        if (v.second.first) {
+            setenv(v.first.c_str(), v.second.second.c_str(), 1);
+        } else {
+            unsetenv(v.first.c_str());
+        }
+    }
+    savedEnv_.clear();
+    if (dir_.empty()) return;
+    // Make every folder writable again first: a test may have locked one.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
+    }
+    chmod(dir_.c_str(), 0755);
+    std::filesystem::remove_all(dir_, ec);
+    EXPECT_FALSE(ec) << "cannot remove " << dir_ << ": " << ec.message();
+}
+
+void HeadlessTest::writeFile(const std::string& name, const std::string& bytes) const {
+    std::filesystem::path p = path(name);
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write " << p;
+}
+
+std::string HeadlessTest::readFile(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool HeadlessTest::fileExists(const std::string& name) const {
+    struct stat st;
+    return stat(path(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> HeadlessTest::traceSince(size_t mark) {
+    const std::vector<std::string>& t = emu::trace();
+    if (mark >= t.size()) return {};
+    return std::vector<std::string>(t.begin() + static_cast<long>(mark), t.end());
+}

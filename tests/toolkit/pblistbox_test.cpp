@@ -1,0 +1,474 @@
+#include "toolkit/pblistbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/emulator.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+// The widget the platform's events go to while a test runs.
+PBWidget* gTarget = nullptr;
+int forward(int type, int par1, int par2) { return gTarget ? gTarget->handle(type, par1, par2) : 0; }
+
+// A list at (20, 30), 400 x 300, with rows "row 0", "row 1", ... whose
+// events come from the emulator as the device's would.
+class ListBoxTest : public HeadlessTest {
+protected:
+    static constexpr int kX = 20, kY = 30, kW = 400, kH = 300;
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        PBWidget::defaultFont = PBWidget::defaultBoldFont = PBWidget::captionFont = nullptr;
+        PBListBox::repeatLatch = false;
+        list.setGeometry(kX, kY, kW, kH);
+        gTarget = &list;
+        emu::start(forward);
+    }
+    void TearDown() override {
+        gTarget = nullptr;
+        HeadlessTest::TearDown();
+    }
+
+    void fill(int n) {
+        for (int i = 0; i < n; ++i) list.addItem("row " + std::to_string(i), "", 1);
+    }
+    // The height of a one-line row, in the list's font.
+    int rowHeight() {
+        SetFont(list.getFont(), 0);
+        return TextRectHeight(kW - 16 - 6, "I", 1) + 6;
+    }
+    int captionHeight() {
+        SetFont(list.getFont(), 0);
+        return list.captionHeight();
+    }
+    int bottom(PBListBoxItem* r) { return r->y + r->getHeight(); }
+    static std::vector<std::string> drawingOf(const std::function<void()>& f) {
+        emu::logDrawing(true);
+        emu::clearDrawing();
+        f();
+        std::vector<std::string> lines = emu::drawing();
+        emu::logDrawing(false);
+        return lines;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    static std::string call(const char* name, int a, int b, int c, int d, const char* tail) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%s %d %d %d %d %s", name, a, b, c, d, tail);
+        return buf;
+    }
+    // Texts of the rows a paint drew.
+    static std::vector<std::string> rowsDrawn(const std::vector<std::string>& lines) {
+        std::vector<std::string> rows;
+        for (const std::string& l : lines) {
+            size_t q = l.find(" \"row ");
+            if (l.rfind("DrawTextRect", 0) == 0 && q != std::string::npos)
+                rows.push_back(l.substr(q + 2, l.size() - q - 3));
+        }
+        return rows;
+    }
+    void hold(int key) {
+        emu::send(EVT_KEYPRESS, key, 0);
+        emu::send(EVT_KEYREPEAT, key, 1);
+        emu::send(EVT_KEYREPEAT, key, 2);
+        emu::send(EVT_KEYRELEASE, key, 0);
+    }
+
+    PBListBox list{"", nullptr};
+};
+
+TEST_F(ListBoxTest, LayoutStacksRowsUnderTheCaption) {
+    list.layout();
+    EXPECT_EQ(list.contentHeight, 0) << "an empty list is not laid out";
+    list.setCaption("Files");
+    EXPECT_EQ(list.caption(), "Files");
+    fill(3);
+    list.items[1]->text = "a longer row that has to wrap onto a second line of the list, surely";
+    list.update(false);
+    int capH = captionHeight();
+    ASSERT_GT(capH, 0);
+    int y = kY + capH + 8, sum = 0;
+    for (PBListBoxItem* r : list.items) {
+        EXPECT_EQ(r->x, kX + 4);
+        EXPECT_EQ(r->y, y + sum);
+        EXPECT_EQ(r->getWidth(), kW - 16);
+        sum += r->getHeight();
+    }
+    EXPECT_GT(list.items[1]->getHeight(), rowHeight());
+    EXPECT_EQ(list.contentHeight, capH + 18 + sum);
+}
+
+TEST_F(ListBoxTest, DrawsCaptionClipAndScrollBarOnlyWhenRowsDoNotFit) {
+    list.setCaption("Files");
+    fill(3);
+    std::vector<std::string> lines = drawingOf([&] { list.update(false); });
+    int capH = captionHeight();
+    EXPECT_TRUE(has(lines, call("DrawTextRect", kX + 4, kY + 2, kW - 8, capH, "0x2 \"Files\"")));
+    EXPECT_TRUE(has(lines, call("DrawLine", kX + 4, kY + capH + 2, kX + kW - 4, kY + capH + 4,
+                                "0x000000")));
+    std::string clip = "SetClip " + std::to_string(kX + 2) + " " + std::to_string(kY + capH + 3) +
+                       " " + std::to_string(kW - 4) + " " + std::to_string(kH - capH - 6);
+    ASSERT_TRUE(has(lines, clip));
+    EXPECT_EQ(lines[lines.size() - 2], "SetClip 0 0 600 800") << "then the whole screen again";
+    int barX = kX + kW - 10;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("FillArea " + std::to_string(barX)), std::string::npos) << l;
+    }
+
+    fill(40);
+    list.scrollOffset = 100;
+    lines = drawingOf([&] { list.update(true); });
+    int barH = kH - 6 - capH;
+    int barY = kY + capH + 4;
+    int thumbY = kY + barH * 100 / list.contentHeight + capH + 4;
+    int thumbH = barH * barH / list.contentHeight;
+    EXPECT_TRUE(has(lines, call("FillArea", barX, barY, 8, barH, "0xaaaaaa")));
+    EXPECT_TRUE(has(lines, call("DrawRect", barX, barY, 8, barH, "0x000000")));
+    EXPECT_TRUE(has(lines, call("FillArea", barX, thumbY, 8, thumbH, "0x000000")));
+}
+
+TEST_F(ListBoxTest, PaintsOnlyTheRowsThatShow) {
+    fill(10000);
+    int perScreen = kH / rowHeight() + 2;
+    std::vector<std::string> rows = rowsDrawn(drawingOf([&] { list.update(false); }));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "row 0");
+    EXPECT_LE(static_cast<int>(rows.size()), perScreen);
+
+    list.selectIndex(5000, false);
+    rows = rowsDrawn(drawingOf([&] { list.update(false); }));
+    EXPECT_LE(static_cast<int>(rows.size()), perScreen);
+    EXPECT_EQ(rows.back(), "row 5000") << "scrolled so that the row ends at the bottom";
+    // Every row that reaches into the list's area is drawn, none missing.
+    for (int i = 0; i < 10000; ++i) {
+        PBListBoxItem* r = list.items[i];
+        bool shows = r->y < kY + kH - 3 && bottom(r) > kY + 3;
+        bool drawn = std::find(rows.begin(), rows.end(), r->text) != rows.end();
+        ASSERT_EQ(drawn, shows) << r->text;
+    }
+}
+
+TEST_F(ListBoxTest, SelectIndexScrollsTheRowIntoViewByTheNearestEdge) {
+    list.setCaption("Files");
+    fill(40);
+    list.update(false);
+    int capH = captionHeight();
+    EXPECT_FALSE(list.scrollToIndex(1)) << "already in view";
+    EXPECT_FALSE(list.scrollToIndex(-1));
+    EXPECT_FALSE(list.scrollToIndex(40));
+    EXPECT_FALSE(list.scrollToItem(nullptr));
+
+    list.selectIndex(30, false);
+    EXPECT_EQ(list.selectedIndex(), 30);
+    EXPECT_EQ(bottom(list.items[30]), kY + kH) << "a row below: its bottom at the list's bottom";
+    int offset = list.scrollOffset;
+    list.selectIndex(28, false);
+    EXPECT_EQ(list.selectedIndex(), 28);
+    EXPECT_EQ(list.scrollOffset, offset) << "in view: no scrolling";
+    list.selectIndex(2, false);
+    EXPECT_EQ(list.items[2]->y, kY + capH) << "a row above: its top under the caption";
+    EXPECT_LT(list.scrollOffset, offset);
+    list.selectIndex(99, false);
+    EXPECT_EQ(list.selectedIndex(), 2) << "out of range: nothing";
+    list.selectItem(nullptr, false);
+    EXPECT_EQ(list.selectedIndex(), 2);
+}
+
+// Rows just added have no place yet; selecting one still scrolls to it.
+TEST_F(ListBoxTest, SelectIndexOnAFreshlyFilledListScrollsToTheRow) {
+    fill(200);
+    list.setFocus(true, false);
+    list.selectIndex(150, true);
+    EXPECT_EQ(list.selectedIndex(), 150);
+    EXPECT_EQ(bottom(list.items[150]), kY + kH);
+}
+
+TEST_F(ListBoxTest, UpAndDownMoveBetweenFocusableRowsAndScroll) {
+    fill(30);
+    list.items[1]->setFocusable(false);
+    list.setFocus(true, false);
+    ASSERT_EQ(list.selectedIndex(), 0);
+    emu::key(KEY_DOWN);
+    EXPECT_EQ(list.selectedIndex(), 2) << "over an unfocusable row";
+    emu::key(KEY_UP);
+    EXPECT_EQ(list.selectedIndex(), 0);
+    EXPECT_EQ(list.scrollOffset, 0);
+
+    // The last row that shows whole, then one more.
+    int last = 0;
+    while (bottom(list.items[last + 1]) <= kY + kH) ++last;
+    list.selectIndex(last, true);
+    int offset = list.scrollOffset;
+    emu::key(KEY_DOWN);
+    EXPECT_EQ(list.selectedIndex(), last + 1);
+    EXPECT_GT(list.scrollOffset, offset);
+    EXPECT_EQ(bottom(list.items[last + 1]), kY + kH) << "its bottom at the list's bottom";
+
+    list.selectIndex(29, true);
+    emu::key(KEY_UP);
+    int top = list.selectedIndex();
+    for (int i = 0; i < 29; ++i) emu::key(KEY_UP);
+    EXPECT_EQ(list.selectedIndex(), 0);
+    EXPECT_EQ(list.items[0]->y, kY) << "its top at the top of the row area";
+    EXPECT_EQ(top, 28);
+}
+
+TEST_F(ListBoxTest, WithoutASelectionDownTakesTheFirstAndUpTheLastFocusableRow) {
+    fill(5);
+    list.items[0]->setFocusable(false);
+    list.items[4]->setFocusable(false);
+    list.update(false);
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_DOWN, 0), 1);
+    EXPECT_EQ(list.selectedIndex(), 1);
+    list.clear();
+    fill(5);
+    list.items[4]->setFocusable(false);
+    list.update(false);
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_UP, 0), 1);
+    EXPECT_EQ(list.selectedIndex(), 3);
+}
+
+TEST_F(ListBoxTest, DownOnTheLastFocusableRowStaysAndLeftRightLeaveTheList) {
+    fill(5);
+    list.items[3]->setFocusable(false);
+    list.items[4]->setFocusable(false);
+    std::vector<bool> left;
+    list.focusLeave.connect([&left](PBWidget*, bool fwd) { left.push_back(fwd); });
+    list.setFocus(true, false);
+    list.selectIndex(2, false);
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_DOWN, 0), 1);
+    EXPECT_EQ(list.selectedIndex(), 2);
+    EXPECT_TRUE(left.empty());
+
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_RIGHT, 0), 1);
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_LEFT, 0), 1);
+    EXPECT_EQ(left, (std::vector<bool>{true, false}));
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_OK, 0), 0) << "a short OK is left to the owner";
+    EXPECT_EQ(list.handle(EVT_KEYRELEASE, KEY_PREV, 0), 0);
+}
+
+TEST_F(ListBoxTest, DownOnTheLastRowMovesToTheNextControl) {
+    PBWidget dialog("dialog", nullptr);
+    dialog.setGeometry(0, 0, 600, 800);
+    PBListBox* inner = new PBListBox("", &dialog);  // deleted below, before the dialog
+    PBListBox* second = new PBListBox("", &dialog);
+    dialog.addChild(inner);
+    dialog.addChild(second);
+    for (PBListBox* l : {inner, second}) {
+        l->addItem("x", "", 1);
+        l->addItem("y", "", 1);
+    }
+    inner->setGeometry(0, 0, 600, 400);
+    second->setGeometry(0, 400, 600, 400);
+    gTarget = &dialog;
+    dialog.setFocus(true, false);
+    ASSERT_TRUE(inner->items[0]->focused);
+    emu::key(KEY_DOWN);
+    emu::key(KEY_DOWN);
+    EXPECT_TRUE(second->focused);
+    EXPECT_TRUE(second->items[0]->focused);
+    EXPECT_FALSE(inner->focused);
+    emu::key(KEY_DOWN);
+    emu::key(KEY_DOWN);
+    EXPECT_TRUE(second->items[1]->focused) << "the dialog has no parent: the focus stays";
+    gTarget = &list;
+    delete inner;
+    delete second;
+}
+
+TEST_F(ListBoxTest, HeldKeysPageAndSelectTheFirstRowThatShows) {
+    fill(100);
+    list.setFocus(true, true);
+    std::vector<bool> left;
+    list.focusLeave.connect([&left](PBWidget*, bool fwd) { left.push_back(fwd); });
+    int rh = rowHeight();
+
+    hold(KEY_RIGHT);
+    EXPECT_EQ(list.scrollOffset, 270) << "0.9 of the height";
+    int first = 0;
+    while (list.items[first]->y <= kY) ++first;
+    EXPECT_EQ(list.selectedIndex(), first);
+    EXPECT_EQ(kY + 8 + first * rh - 270, list.items[first]->y);
+    EXPECT_TRUE(left.empty()) << "the release that ends the hold does not leave the list";
+    EXPECT_TRUE(PBListBox::repeatLatch);
+    emu::key(KEY_DOWN);
+    EXPECT_FALSE(PBListBox::repeatLatch) << "the next press clears the latch";
+    EXPECT_EQ(list.selectedIndex(), first + 1);
+
+    for (int i = 0; i < 50; ++i) hold(KEY_RIGHT);
+    EXPECT_EQ(list.scrollOffset, list.contentHeight - kH) << "stops at the end";
+    for (int i = 0; i < 50; ++i) hold(KEY_LEFT);
+    EXPECT_EQ(list.scrollOffset, 0) << "stops at the start";
+    EXPECT_EQ(list.selectedIndex(), 0) << "the first row is below the list's top edge";
+
+    PBListBox::repeatLatch = false;
+    emu::send(EVT_KEYREPEAT, KEY_PREV, 1);
+    EXPECT_EQ(list.scrollOffset, 270) << "key 24 pages forward";
+    EXPECT_FALSE(PBListBox::repeatLatch) << "without the latch";
+    emu::send(EVT_KEYREPEAT, KEY_NEXT, 1);
+    EXPECT_EQ(list.scrollOffset, 0);
+}
+
+TEST_F(ListBoxTest, HeldOkAndLongPressOnTheSelectionReportTheRow) {
+    fill(10);
+    std::vector<int> pressed;
+    list.itemLongPressed.connect([&pressed](PBListBox*, int i) { pressed.push_back(i); });
+    list.setFocus(true, true);
+    list.selectIndex(3, true);
+    emu::send(EVT_KEYREPEAT, KEY_OK, 1);
+    emu::send(EVT_KEYREPEAT, KEY_OK, 2);
+    PBListBoxItem* r3 = list.items[3];
+    PBListBoxItem* r5 = list.items[5];
+    EXPECT_EQ(list.handle(EVT_POINTERLONG, r5->x + 20, r5->y + 5), 0) << "not the selection";
+    EXPECT_EQ(list.handle(EVT_POINTERLONG, r3->x + 20, r3->y + 5), 1);
+    EXPECT_EQ(pressed, (std::vector<int>{3, 3}));
+}
+
+TEST_F(ListBoxTest, TapInTheRightThirdPages) {
+    fill(100);
+    list.update(false);
+    int right = kX + kW * 2 / 3 + 2;
+    struct Tap {
+        int x, y, offset;
+        const char* why;
+    } taps[] = {
+        {right, kY + 250, 270, "lower third pages forward"},
+        {right, kY + 150, 270, "middle third does nothing"},
+        {kX + 200, kY + 250, 270, "left of the right third does nothing"},
+        {right, kY + 50, 0, "upper third pages back"},
+        {right, kY + 50, 0, "not before the start"},
+    };
+    for (const Tap& t : taps) {
+        emu::tap(t.x, t.y);
+        EXPECT_EQ(list.scrollOffset, t.offset) << t.why;
+    }
+    for (int i = 0; i < 50; ++i) emu::tap(right, kY + 250);
+    EXPECT_EQ(list.scrollOffset, list.contentHeight - kH) << "stops at the end";
+}
+
+// With a caption, a list can overflow its row area and yet fit its height:
+// the forward tap pages then, the back tap and held keys do not.
+TEST_F(ListBoxTest, ForwardTapNeedsLessOverflowThanTheBackTapAndKeys) {
+    list.setCaption("Files");
+    fill(8);
+    list.update(false);
+    int capH = captionHeight();
+    int content = list.contentHeight;
+    list.setGeometry(kX, kY, kW, content + 5);
+    list.update(true);
+    ASSERT_EQ(list.contentHeight, content);
+    int h = content + 5;
+    emu::send(EVT_KEYREPEAT, KEY_RIGHT, 1);
+    EXPECT_EQ(list.scrollOffset, 0) << "keys need contentHeight > height";
+    emu::tap(kX + kW - 20, kY + h - 10);
+    EXPECT_EQ(list.scrollOffset, content - (h - capH)) << "the forward tap's own limit";
+    emu::tap(kX + kW - 20, kY + 10);
+    EXPECT_EQ(list.scrollOffset, content - (h - capH)) << "the back tap needs contentHeight > height";
+}
+
+TEST_F(ListBoxTest, RemovingTheSelectionSelectsTheRowThatTookItsPlace) {
+    fill(10);
+    list.setFocus(true, false);
+    list.selectIndex(5, false);
+    EXPECT_EQ(list.removeItem(list.items[5], true), nullptr);
+    ASSERT_EQ(list.items.size(), 9u);
+    EXPECT_EQ(list.children.size(), 9u);
+    EXPECT_EQ(list.selectedIndex(), 5);
+    EXPECT_EQ(list.selectedItem()->text, "row 6");
+
+    list.selectIndex(8, false);
+    PBListBoxItem* kept = list.removeItem(list.items[8], false);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->text, "row 9");
+    EXPECT_EQ(list.selectedItem()->text, "row 8") << "the new last row";
+    delete kept;  // the caller's now
+
+    PBListBox other("", nullptr);
+    PBListBoxItem* foreign = other.addItem("foreign", "", 1);
+    EXPECT_EQ(list.removeItem(foreign, true), nullptr);
+    EXPECT_EQ(other.items.size(), 1u) << "a row of another list is left alone";
+    EXPECT_EQ(foreign->text, "foreign");
+
+    list.setFocus(false, false);
+    list.selectIndex(0, false);
+    list.removeItem(list.items[0], true);
+    EXPECT_EQ(list.selectedIndex(), -1) << "an unfocused list selects nothing new";
+
+    while (!list.items.empty()) list.removeItem(list.items.back(), true);
+    EXPECT_TRUE(list.children.empty());
+    EXPECT_EQ(list.selectedItem(), nullptr);
+}
+
+TEST_F(ListBoxTest, InsertedRowsGoNextToTheirAnchor) {
+    fill(3);
+    PBListBoxItem* a = list.insertItemAfter(list.items[1], "after 1");
+    PBListBoxItem* b = list.insertItemBefore(list.items[0], "before 0");
+    PBListBoxItem* c = list.insertItemAfter(nullptr, "appended");
+    PBListBox other("", nullptr);
+    PBListBoxItem* d = list.insertItemBefore(other.addItem("x", "", 1), "also appended");
+    std::vector<std::string> texts;
+    for (PBListBoxItem* r : list.items) texts.push_back(r->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"before 0", "row 0", "row 1", "after 1", "row 2",
+                                               "appended", "also appended"}));
+    for (PBListBoxItem* r : {a, b, c, d}) {
+        EXPECT_EQ(r->textFlags, 1);
+        EXPECT_EQ(r->value, "");
+        EXPECT_EQ(r->parent, &list);
+    }
+    EXPECT_EQ(list.children.size(), 7u);
+
+    list.clear();
+    list.setFocus(true, false);
+    PBListBoxItem* first = list.addItem("first", "v", 0x21);
+    EXPECT_TRUE(first->focused) << "a focused list selects its first row";
+    EXPECT_EQ(first->value, "v");
+    EXPECT_EQ(first->textFlags, 0x21);
+    list.removeItem(first, true);
+    PBListBoxItem* inserted = list.insertItemAfter(nullptr, "inserted");
+    EXPECT_TRUE(inserted->focused);
+}
+
+TEST_F(ListBoxTest, ClearKeepsTheScrollPositionAndItsBar) {
+    fill(100);
+    list.selectIndex(80, false);
+    list.update(false);
+    int offset = list.scrollOffset, content = list.contentHeight;
+    ASSERT_GT(offset, 0);
+    list.clear();
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_TRUE(list.children.empty());
+    EXPECT_EQ(list.selectedIndex(), -1);
+    EXPECT_EQ(list.scrollOffset, offset);
+    std::vector<std::string> lines = drawingOf([&] { list.update(false); });
+    EXPECT_EQ(list.contentHeight, content);
+    EXPECT_TRUE(has(lines, call("FillArea", kX + kW - 10, kY + 4, 8, kH - 6, "0xaaaaaa")));
+}
+
+TEST_F(ListBoxTest, ChangingOneRowMovesOnlyTheRowsAfterIt) {
+    fill(1000);
+    list.update(false);
+    int before499 = list.items[499]->y, before501 = list.items[501]->y;
+    int content = list.contentHeight;
+    int h = list.items[500]->getHeight();
+    list.items[500]->setText("a row that is now long enough to need several lines when it is "
+                             "wrapped to the width of the list box, which is four hundred pixels");
+    list.update(true);
+    int grown = list.items[500]->getHeight() - h;
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(list.items[499]->y, before499);
+    EXPECT_EQ(list.items[501]->y, before501 + grown);
+    EXPECT_EQ(list.items[999]->y + list.items[999]->getHeight(),
+              kY + 8 + content - 18 + grown);
+    EXPECT_EQ(list.contentHeight, content + grown);
+}
+
+}  // namespace

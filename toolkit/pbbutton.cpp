@@ -1,0 +1,56 @@
+#include "toolkit/pbbutton.h"
+
+#include <utility>
+
+#include "platform/inkview.h"
+
+PBButton::PBButton(std::string caption, PBWidget* parent) : PBWidget(std::move(caption), parent) {}
+
+int PBButton::getWidth() {
+    if (width > 0) return width;
+    int w = StringWidth(text.c_str()) + 8;
+    if (getMaxWidth() > 0 && w > getMaxWidth()) return getMaxWidth();
+    return w;
+}
+
+int PBButton::handle(int type, int par1, int par2) {
+    if (type == EVT_KEYRELEASE) {
+        if (par1 == KEY_OK)
+            clicked.emit(this);
+        else if (par1 == KEY_UP || par1 == KEY_LEFT)
+            focusLeave.emit(this, false);
+        else if (par1 == KEY_DOWN || par1 == KEY_RIGHT)
+            focusLeave.emit(this, true);
+        return 0;
+    }
+    if (type == EVT_POINTERUP && contains(par1, par2)) {
+        setFocus(true, true);
+        clicked.emit(this);
+        return 1;
+    }
+    return 0;
+}
+
+void PBButton::draw() {
+    int w = getWidth();
+    int h = getHeight();
+    clearBackground();
+    DrawTextRect(x + 4, y, w - 4, h, text.c_str(), ALIGN_LEFT | VALIGN_MIDDLE);
+    if (focused) {
+        DrawSelection(x, y, w, h, BLACK);
+        return;
+    }
+    // An outline with its corners cut off by 2 pixels.
+    DrawLine(x + 2, y, x + w - 2, y, BLACK);
+    DrawLine(x + 2, y + h, x + w - 2, y + h, BLACK);
+    DrawLine(x, y + 2, x, y + h - 2, BLACK);
+    DrawLine(x + w, y + 2, x + w, y + h - 2, BLACK);
+    DrawLine(x + 2, y, x, y + 2, BLACK);
+    DrawLine(x + 2, y + h, x, y + h - 2, BLACK);
+    DrawLine(x + w, y + 2, x + w - 2, y, BLACK);
+    DrawLine(x + w, y + h - 2, x + w - 2, y + h, BLACK);
+}
+
+void PBButton::setMaxWidth(int w) { maxWidth = w; }
+
+int PBButton::getMaxWidth() { return maxWidth; }

@@ -1,0 +1,83 @@
+#include "toolkit/pbcombobox.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+imenu* PBComboBox::choiceMenu = nullptr;
+PBComboBox* PBComboBox::menuOwner = nullptr;
+
+namespace {
+
+// Storage of the texts of choiceMenu's records.
+std::vector<std::string>& choiceMenuTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+}  // namespace
+
+PBComboBox::PBComboBox(std::string text, PBWidget* parent)
+    : PBWidget(std::move(text), parent), input("", this), button(">", this) {
+    input.border = true;
+    border = false;
+    addChild(&input);
+    addChild(&button);
+    input.edited.connect(sigc::mem_fun(*this, &PBComboBox::onInputEdited));
+    button.clicked.connect(sigc::mem_fun(*this, &PBComboBox::openChoices));
+}
+
+PBComboBox::~PBComboBox() {
+    if (menuOwner == this) menuOwner = nullptr;
+}
+
+void PBComboBox::setGeometry(int nx, int ny, int nwidth, int nheight) {
+    PBWidget::setGeometry(nx, ny, nwidth, nheight);
+    input.setGeometry(nx, ny, nwidth - nheight - 1, nheight);
+    button.setGeometry(nx + nwidth - nheight, ny, nheight, nheight);
+}
+
+std::string PBComboBox::getText() { return input.getText(); }
+
+void PBComboBox::setText(const std::string& t) {
+    input.setText(t);
+    input.edited.emit(&input);
+}
+
+void PBComboBox::onInputEdited(PBInput* /*field*/) {
+    const std::string& t = input.text;
+    if (std::find(choices.begin(), choices.end(), t) == choices.end()) choices.push_back(t);
+    changed.emit(this);
+}
+
+void PBComboBox::openChoices(PBButton* /*button*/) {
+    menuOwner = this;
+    delete[] choiceMenu;
+    choiceMenu = nullptr;
+    // A record's index is 16 bits wide: a longer history lists only its
+    // newest entries.
+    size_t n = std::min(choices.size(), static_cast<size_t>(SHRT_MAX));
+    size_t total = choices.size();
+    std::vector<std::string>& texts = choiceMenuTexts();
+    texts.assign(choices.rbegin(), choices.rbegin() + n);
+    choiceMenu = new imenu[n + 1];
+    for (size_t k = 0; k < n; ++k) {
+        choiceMenu[k].type = ITEM_ACTIVE;
+        choiceMenu[k].index = static_cast<short>(total - 1 - k);
+        choiceMenu[k].text = &texts[k][0];
+        choiceMenu[k].submenu = nullptr;
+    }
+    choiceMenu[n].type = ITEM_END;
+    choiceMenu[n].index = 0;
+    choiceMenu[n].text = nullptr;
+    choiceMenu[n].submenu = nullptr;
+    OpenMenu(choiceMenu, 0, x, y + getHeight(), onChoice);
+}
+
+void PBComboBox::onChoice(int index) {
+    PBComboBox* owner = menuOwner;
+    if (!owner || index < 0 || static_cast<size_t>(index) >= owner->choices.size()) return;
+    owner->input.setText(owner->choices[index]);
+    owner->changed.emit(owner);
+    owner->update(false);
+}

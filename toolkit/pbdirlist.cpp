@@ -1,0 +1,181 @@
+#include "toolkit/pbdirlist.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/inkview.h"
+#include "toolkit/pbfilechooser.h"
+#include "toolkit/wildcard.h"
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The working folder, or false when it cannot be read into 1023 bytes.
+bool workingDirectory(std::string* out) {
+    char buf[1024];
+    if (!getcwd(buf, 1023)) return false;
+    *out = buf;
+    return true;
+}
+
+// The folder above an absolute path, worked out on the text alone: empty
+// and "." components and repeated slashes are dropped and ".." takes the
+// component before it away, so a path typed as "/a//b/../c/" goes up to
+// "/a". The root is its own parent.
+std::string absoluteParent(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    if (!parts.empty()) parts.pop_back();
+    std::string parent;
+    for (const std::string& part : parts) parent += "/" + part;
+    return parent.empty() ? "/" : parent;
+}
+
+}  // namespace
+
+PBDirList::PBDirList(std::string text, PBWidget* parent) : PBListBox(std::move(text), parent) {}
+
+void PBDirList::setPath(const std::string& pathArg) {
+    // A copy: callers pass dir itself, which changes below.
+    const std::string path = pathArg;
+    if (isDirectory(path)) {
+        dir = path;
+        name.clear();
+    } else {
+        size_t p = path.rfind('/');
+        if (p != std::string::npos && p != 0) {
+            dir = path.substr(0, p);
+            name = path.substr(p + 1);
+        } else {
+            workingDirectory(&dir);
+            name = path;
+        }
+    }
+    readDirectory();
+}
+
+void PBDirList::readDirectory() {
+    DIR* d = iv_opendir(dir.c_str());
+    clear();
+    // The bold font of the folder rows is one of the shared fonts that the
+    // first getFont opens.
+    getFont();
+    std::string pattern = "*";
+    if (PBFileChooser* chooser = dynamic_cast<PBFileChooser*>(parent))
+        pattern = chooser->filterBox.getText();
+
+    std::vector<std::string> dirs;
+    std::vector<std::string> files;
+    if (d) {
+        std::string prefix = dir + "/";
+        while (struct dirent* e = iv_readdir(d)) {
+            const char* n = e->d_name;
+            if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+            // An entry whose status cannot be read (a dangling link, a
+            // folder without search permission) is shown as a file, so the
+            // user still sees it exists; the pattern decides as for a file.
+            struct stat st;
+            std::string full = prefix + n;
+            bool folder = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            if (folder) {
+                dirs.emplace_back(n);
+            } else if (wildcardMatch(n, pattern.c_str())) {
+                files.emplace_back(n);
+            }
+        }
+        iv_closedir(d);
+    }
+    std::sort(dirs.begin(), dirs.end());
+    std::sort(files.begin(), files.end());
+
+    addItem("..", "", 1)->setFont(defaultBoldFont);
+    for (const std::string& n : dirs) addItem(n, "", 1)->setFont(defaultBoldFont);
+    for (const std::string& n : files) addItem(n, "", 1);
+    layout();
+    if (!name.empty())
+        selectName(name);
+    else
+        selectIndex(0, true);
+    if (parent)
+        parent->update(false);
+    else
+        update(false);
+}
+
+void PBDirList::selectName(const std::string& text) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->text == text) {
+            selectIndex(static_cast<int>(i), true);
+            return;
+        }
+    }
+}
+
+void PBDirList::openEntry(const std::string& text) {
+    if (text != "..") {
+        setPath(dir + "/" + text);
+        return;
+    }
+    if (!dir.empty() && dir[0] == '/') {
+        dir = absoluteParent(dir);
+    } else {
+        // A relative folder is cut at its last "/", trailing ones aside.
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        size_t p = dir.rfind('/');
+        if (p != std::string::npos) dir = dir.substr(0, p);
+        if (dir == ".") workingDirectory(&dir);
+    }
+    setPath(dir);
+}
+
+int PBDirList::handle(int type, int par1, int par2) {
+    if (PBListBox::handle(type, par1, par2) != 0) return 0;
+    if (par1 == KEY_OK &&
+        (type == EVT_KEYPRESS || type == EVT_KEYRELEASE || type == EVT_KEYREPEAT)) {
+        PBWidget* cur = currentChild();
+        if (!cur || cur->y + cur->getHeight() > y + getHeight() || cur->y < y) return 0;
+        if (type == EVT_KEYPRESS) return 1;
+        if (type == EVT_KEYREPEAT) {
+            if (PBFileChooser* chooser = dynamic_cast<PBFileChooser*>(parent)) {
+                chooser->onButton(&chooser->okButton);
+                return 1;
+            }
+        }
+        // Choosing rebuilds the rows, cur among them.
+        std::string entry = cur->getText();
+        openEntry(entry);
+        return 1;
+    }
+    if (type == EVT_POINTERUP && contains(par1, par2)) {
+        for (PBListBoxItem* item : items) {
+            if (item->contains(par1, par2) && item->focusable) {
+                item->setFocus(true, true);
+                std::string entry = item->getText();
+                openEntry(entry);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    return 0;
+}

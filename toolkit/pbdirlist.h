@@ -1,0 +1,38 @@
+// A list of one folder's entries: "..", the sub-folders, then the files
+// that match the file chooser's pattern. Choosing a row opens that folder
+// or makes the file the chosen name.
+#ifndef KESTO_TOOLKIT_PBDIRLIST_H
+#define KESTO_TOOLKIT_PBDIRLIST_H
+
+#include <string>
+
+#include "toolkit/pblistbox.h"
+
+class PBDirList : public PBListBox {
+public:
+    PBDirList(std::string text, PBWidget* parent);
+
+    // The list box's handling first; OK released or a tap on a row then
+    // opens the row, and a held OK confirms the file chooser around it.
+    int handle(int type, int par1, int par2) override;
+
+    // A folder to show, or a folder and a file name (which need not exist);
+    // a path without a folder part names a file in the working folder.
+    // Reads the folder again and repaints.
+    void setPath(const std::string& path);
+    // Selects the first row whose text is exactly text, if any.
+    void selectName(const std::string& text);
+    // What choosing a row does: ".." walks up, anything else is set as a
+    // path inside dir.
+    void openEntry(const std::string& text);
+
+    // The chosen file name without folder; empty when none is chosen.
+    std::string name;
+    // The folder shown, as the user gave it.
+    std::string dir;
+
+private:
+    void readDirectory();
+};
+
+#endif

@@ -1,0 +1,130 @@
+#include "toolkit/pbfilechooser.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/inkview.h"
+
+PBFileChooser* PBFileChooser::chooserInstance = nullptr;
+
+namespace {
+
+// The callback travels in the dialog's owner pointer, as the dialog base
+// has no other place for what a caller hands to show.
+PBWidget* callbackAsOwner(FileChooserCallback callback) {
+    return reinterpret_cast<PBWidget*>(callback);
+}
+
+FileChooserCallback ownerAsCallback(PBWidget* owner) {
+    return reinterpret_cast<FileChooserCallback>(owner);
+}
+
+}  // namespace
+
+PBFileChooser::PBFileChooser(const char* title, int chooserMode)
+    : PBDialog(title ? title : ""),
+      dirList("", this),
+      okButton("OK", this),
+      cancelButton("Cancel", this),
+      filterBox("", this),
+      pathInput("", this),
+      mode(chooserMode) {
+    filterBox.input.setFocusable(false);
+    filterBox.setText("*");
+    pathInput.border = true;
+    if (mode == 0) pathInput.setFocusable(false);
+    pathInput.keyboardDone = onPathTyped;
+
+    addChild(&dirList);
+    addChild(&pathInput);
+    addChild(&filterBox);
+    addChild(&okButton);
+    addChild(&cancelButton);
+
+    okButton.clicked.connect(sigc::mem_fun(*this, &PBFileChooser::onButton));
+    cancelButton.clicked.connect(sigc::mem_fun(*this, &PBFileChooser::onButton));
+    filterBox.changed.connect(sigc::mem_fun(*this, &PBFileChooser::onFilterChanged));
+    chooserInstance = this;
+}
+
+PBFileChooser::~PBFileChooser() {
+    if (chooserInstance == this) chooserInstance = nullptr;
+}
+
+std::string PBFileChooser::chosenPath() const {
+    if (dirList.name.empty()) return dirList.dir;
+    return dirList.dir + "/" + dirList.name;
+}
+
+void PBFileChooser::layout() {
+    int capH = captionBarHeight();
+    setGeometry(10, 10, 580, 580);
+    dirList.setGeometry(12, capH + 12, 576, 470 - capH);
+    filterBox.setGeometry(12, 485, 576, 25);
+    pathInput.setGeometry(12, 515, 576, 25);
+    okButton.setGeometry(12, 545, 286, 30);
+    cancelButton.setGeometry(300, 545, 286, 30);
+}
+
+void PBFileChooser::update(bool relayout) {
+    pathInput.setText(chosenPath());
+    PBDialog::update(relayout);
+}
+
+void PBFileChooser::setFilters(const char* filters) {
+    if (!filters || !*filters) return;
+    std::vector<std::string> lines;
+    std::string all(filters);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) lines.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.empty()) return;
+    filterBox.choices = lines;
+    filterBox.setText(lines.front());
+}
+
+void PBFileChooser::onFilterChanged(PBComboBox* /*box*/) { dirList.setPath(chosenPath()); }
+
+void PBFileChooser::onButton(PBWidget* button) {
+    FileChooserCallback callback = ownerAsCallback(owner);
+    if (button == &okButton) {
+        if (dirList.name.empty()) return;
+        close(true);
+        if (callback) callback(1, this);
+    } else if (button == &cancelButton) {
+        close(false);
+        if (callback) callback(0, this);
+    }
+}
+
+void PBFileChooser::onPathTyped(const char* text) {
+    if (!text || !chooserInstance) return;
+    chooserInstance->dirList.setPath(text);
+    chooserInstance->update(false);
+}
+
+void openFileChooser(const char* title, const char* startPath, const char* filters, int mode,
+                     FileChooserCallback callback) {
+    if (!PBFileChooser::chooserInstance) {
+        // Kept for the whole process: the chooser is reused, never freed.
+        PBFileChooser::chooserInstance = new PBFileChooser(title, mode);
+        PBFileChooser::chooserInstance->getFont();
+    }
+    PBFileChooser* chooser = PBFileChooser::chooserInstance;
+    chooser->setText(title ? title : "");
+    chooser->mode = mode;
+    chooser->pathInput.setFocusable(mode == 1);
+    // A path field that had the focus in save mode cannot keep it now; the
+    // list takes it, so that the keys still reach a control.
+    PBWidget* cur = chooser->currentChild();
+    if (chooser->focused && cur && !cur->focused) chooser->dirList.setFocus(true, false);
+    chooser->setFilters(filters);
+    chooser->dirList.setPath(startPath ? startPath : "");
+    chooser->update(false);
+    chooser->update(true);
+    chooser->show(callbackAsOwner(callback));
+}

@@ -1,0 +1,37 @@
+#include "toolkit/pblabel.h"
+
+#include <utility>
+
+#include "platform/inkview.h"
+
+PBLabel::PBLabel(std::string text, PBWidget* parent) : PBWidget(std::move(text), parent) {
+    border = false;
+    maxWidth = 0;
+    focusable = false;
+}
+
+int PBLabel::getWidth() {
+    if (width > 0) return width;
+    int w = StringWidth(text.c_str()) + 8;
+    if (getMaxWidth() > 0 && w > getMaxWidth()) return getMaxWidth();
+    return w;
+}
+
+int PBLabel::handle(int type, int par1, int /*par2*/) {
+    if (type == EVT_KEYRELEASE) {
+        if (par1 == KEY_UP || par1 == KEY_LEFT)
+            focusLeave.emit(this, false);
+        else if (par1 == KEY_DOWN || par1 == KEY_RIGHT)
+            focusLeave.emit(this, true);
+    }
+    return 0;
+}
+
+void PBLabel::draw() {
+    PBWidget::draw();
+    DrawTextRect(x + 4, y, getWidth() - 4, getHeight(), text.c_str(), ALIGN_CENTER | VALIGN_MIDDLE);
+}
+
+void PBLabel::setMaxWidth(int w) { maxWidth = w; }
+
+int PBLabel::getMaxWidth() { return maxWidth; }

@@ -1,0 +1,81 @@
+// A scrolling list of rows under an optional caption. The selected row is
+// the list's current child: selection is focus.
+#ifndef KESTO_TOOLKIT_PBLISTBOX_H
+#define KESTO_TOOLKIT_PBLISTBOX_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "toolkit/pblistboxitem.h"
+#include "toolkit/pbwidget.h"
+
+class PBListBox : public PBWidget {
+public:
+    PBListBox(std::string text, PBWidget* parent);
+    // Deletes every row.
+    ~PBListBox() override;
+
+    void layout() override;
+    int handle(int type, int par1, int par2) override;
+    void draw() override;
+
+    // 0 without a caption; else its height in the font selected now.
+    virtual int captionHeight();
+    virtual std::string caption();
+    // Neither lays out nor redraws.
+    virtual void setCaption(const std::string& caption);
+    // Scroll so that the row shows, by the positions of the last layout;
+    // true when scrollOffset changed.
+    virtual bool scrollToIndex(int index);
+    virtual bool scrollToItem(PBListBoxItem* row);
+    // Focus the row, scrolling to it first; repaints through the focus
+    // change when redraw is set. Rows not in the list are ignored.
+    virtual void selectItem(PBListBoxItem* row, bool redraw);
+    virtual void selectIndex(int index, bool redraw);
+    // Appends a row the list owns.
+    virtual PBListBoxItem* addItem(const std::string& text, const std::string& value,
+                                   int textFlags);
+    virtual PBListBoxItem* addImageItem(boost::shared_ptr<PBImage> image,
+                                        const std::string& value, int textFlags);
+    // Deletes every row and empties children; scrollOffset stays.
+    virtual void clear();
+    // -1 when no row is selected.
+    virtual int selectedIndex();
+    virtual PBListBoxItem* selectedItem();
+
+    // Takes the row out of the list; with destroy deletes it and returns
+    // none, else hands it to the caller. None when the row is not ours.
+    PBListBoxItem* removeItem(PBListBoxItem* row, bool destroy);
+    // A row with textFlags 1 next to anchor; appended when anchor is not ours.
+    PBListBoxItem* insertItemAfter(PBListBoxItem* anchor, const std::string& text);
+    PBListBoxItem* insertItemBefore(PBListBoxItem* anchor, const std::string& text);
+    // Lays out and focuses the first focusable row whose top is inside.
+    void focusFirstVisible();
+
+    // Owned: deleted by removeItem(row, true), clear and the destructor.
+    std::vector<PBListBoxItem*> items;
+    int contentHeight = 0;
+    int scrollOffset = 0;
+    // The caption's text; the member function caption() reads it.
+    std::string captionText;
+    sigc::signal<void, PBListBox*, int> itemLongPressed;  // (list, selected index)
+
+    // Set when a held Left or Right paged a list; the next key press that
+    // reaches any list box clears it. One for the whole process.
+    static bool repeatLatch;
+
+private:
+    // The position of row in items, or -1. Looks where the last search
+    // found a row first: the rows asked about are nearly always the
+    // selection and its neighbours.
+    int indexOf(const PBWidget* row) const;
+    PBListBoxItem* insertAt(std::size_t pos, const std::string& text);
+    // The rows that may show inside the clip [top, bottom), by the
+    // positions of the last layout: [first, end).
+    void visibleRange(int top, int bottom, std::size_t& first, std::size_t& end);
+
+    mutable std::size_t lastIndex_ = 0;
+};
+
+#endif

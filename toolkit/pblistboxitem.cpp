@@ -1,0 +1,103 @@
+#include "toolkit/pblistboxitem.h"
+
+#include <climits>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
+
+// The height of s in the selected font, wrapped as the row draws it: 3 pixels
+// narrower than the width it is drawn into, and 6 pixels of margin.
+int measureText(int rowWidth, const std::string& label, const std::string& s, int flags) {
+    int64_t width = int64_t{rowWidth} - StringWidth(label.c_str()) - 6;
+    int lines = TextRectHeight(clampToInt(width), s.empty() ? "I" : s.c_str(), flags);
+    return clampToInt(int64_t{lines} + 6);
+}
+
+uint64_t contentKey(const std::string& text, const std::string& label) {
+    uint64_t a = std::hash<std::string_view>()(text);
+    uint64_t b = std::hash<std::string_view>()(label);
+    a ^= text.size() * 0x9E3779B97F4A7C15ull;
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2)) ^ (label.size() << 48);
+}
+
+}  // namespace
+
+PBListBoxItem::PBListBoxItem(std::string text, PBWidget* parent)
+    : PBWidget(std::move(text), parent) {}
+
+PBListBoxItem::~PBListBoxItem() = default;
+
+int PBListBoxItem::getHeight() {
+    if (height > 0) return height;
+    if (image) return image->getHeight();
+    if (!children.empty()) {
+        // Rows with children are rare; their texts are not worth tracking.
+        std::string s = text;
+        for (PBWidget* c : children) s += c->getText();
+        return measureText(getWidth(), label, s, textFlags);
+    }
+    const ifont* f = GetFont();
+    int w = getWidth();
+    uint64_t key = contentKey(text, label);
+    if (measuredHeight_ >= 0 && key == measuredKey_ && f == measuredFont_ && w == measuredWidth_ &&
+        textFlags == measuredFlags_)
+        return measuredHeight_;
+    measuredHeight_ = measureText(w, label, text, textFlags);
+    measuredKey_ = key;
+    measuredFont_ = f;
+    measuredWidth_ = w;
+    measuredFlags_ = textFlags;
+    return measuredHeight_;
+}
+
+bool PBListBoxItem::contains(int px, int py) {
+    if (!visible) return false;
+    return PBWidget::contains(px, py);
+}
+
+void PBListBoxItem::draw() {
+    int lw = StringWidth(label.c_str());
+    int w = getWidth();
+    int h = getHeight();
+    clearBackground();
+    if (image) {
+        int avail = w - lw - 3;
+        int iw = image->getWidth();
+        int ih = image->getHeight();
+        if (iw > avail) {
+            // Scaled down to the free width, keeping its proportions.
+            if (avail > 0) {
+                int sh = clampToInt(int64_t{ih} * avail / iw);
+                image->draw(x + 3, y + 3, avail, sh, 0);
+            }
+        } else {
+            int ix = x + 3;
+            if (textFlags == ALIGN_CENTER)
+                ix = x + (avail - iw) / 2;
+            else if (textFlags == ALIGN_RIGHT)
+                ix = x + avail - iw + 3;
+            image->draw(ix, y + 3, iw, ih, 0);
+        }
+    } else if (children.empty()) {
+        DrawTextRect(x + lw + 3, y + 3, w - lw - 3, h - 3, text.c_str(), textFlags);
+    } else {
+        std::string s = text;
+        for (PBWidget* c : children) s += c->getText();
+        DrawTextRect(x + 3, y + 3, w - lw - 3, h - 3, s.c_str(), textFlags);
+    }
+    if (!label.empty()) {
+        FillArea(x, y, lw, h, LGRAY);
+        DrawTextRect(x + 1, y + 3, lw, h - 3, label.c_str(), ALIGN_RIGHT);
+    }
+    if (focused) {
+        DrawSelection(x + lw, y, w - lw, h, BLACK);
+    } else if (parent && parent->current == this && parent->currentChild() == this && focusable) {
+        // Still the list's selection while the focus is elsewhere.
+        DrawLine(x + lw, y + h - 4, x + w, y + h - 4, BLACK);
+    }
+}
+
+void PBListBoxItem::setLabel(const std::string& label) { this->label = label; }

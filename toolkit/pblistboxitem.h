@@ -1,0 +1,42 @@
+// One row of a list box: its text wrapped to its width, an optional label in
+// a grey column on the left, or an image instead of the text.
+#ifndef KESTO_TOOLKIT_PBLISTBOXITEM_H
+#define KESTO_TOOLKIT_PBLISTBOXITEM_H
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/pbwidget.h"
+
+class PBListBoxItem : public PBWidget {
+public:
+    // Made only by a list box, which is always the parent.
+    PBListBoxItem(std::string text, PBWidget* parent);
+    ~PBListBoxItem() override;
+
+    // With height 0 (as the list box lays rows out), the height the text
+    // needs in the font selected on the platform now, or the image's height.
+    int getHeight() override;
+    // Never true while the row is hidden.
+    bool contains(int px, int py) override;
+    void draw() override;
+    // Neither lays out nor redraws.
+    virtual void setLabel(const std::string& label);
+
+    std::string label;
+    // The platform's text flags, for measuring and drawing the text; 2 and 4
+    // also centre or right-align an image.
+    int textFlags = 1;
+
+private:
+    // The last measured height and what it depended on, so that a layout
+    // of a long list measures again only the rows that changed, however
+    // they were changed (setText or a write to the fields).
+    uint64_t measuredKey_ = 0;
+    const ifont* measuredFont_ = nullptr;
+    int measuredWidth_ = 0;
+    int measuredFlags_ = 0;
+    int measuredHeight_ = -1;  // -1: nothing measured yet
+};
+
+#endif

@@ -1,0 +1,219 @@
+#include "toolkit/pbwidget.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+int PBWidget::defaultFontSize = 20;
+ifont* PBWidget::defaultFont = nullptr;
+ifont* PBWidget::defaultBoldFont = nullptr;
+ifont* PBWidget::captionFont = nullptr;
+
+PBWidget::PBWidget(std::string text, PBWidget* parent)
+    : text(std::move(text)),
+      x(parent ? parent->x : 0),
+      y(parent ? parent->y : 0),
+      font(parent ? nullptr : defaultFont),
+      inheritFont(parent != nullptr),
+      parent(parent) {}
+
+PBWidget::~PBWidget() = default;
+
+int PBWidget::handleChildren(int type, int par1, int par2) {
+    PBWidget* c = currentChild();
+    if (c) {
+        int r = c->handle(type, par1, par2);
+        if (r) return r;
+    }
+    switch (type) {
+        case EVT_POINTERUP:
+        case EVT_POINTERDOWN:
+        case EVT_POINTERMOVE:
+        case EVT_POINTERLONG:
+        case EVT_POINTERHOLD:
+            // By index: a child's handler may add or remove children.
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                PBWidget* child = children[i];
+                if (child == c) continue;
+                int r = child->handle(type, par1, par2);
+                if (r) return r;
+            }
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+void PBWidget::layout() {}
+
+int PBWidget::getWidth() { return width; }
+
+int PBWidget::getHeight() { return height; }
+
+void PBWidget::setGeometry(int x, int y, int width, int height) {
+    this->x = x;
+    this->y = y;
+    this->width = width;
+    this->height = height;
+    needsLayout = true;
+}
+
+std::string PBWidget::getText() { return text; }
+
+void PBWidget::setText(const std::string& text) { this->text = text; }
+
+int PBWidget::handle(int type, int par1, int par2) {
+    int result = handleChildren(type, par1, par2);
+    if (type == EVT_POINTERDOWN && contains(par1, par2) && isVisible(false) && focusable)
+        setFocus(true, true);
+    return result;
+}
+
+bool PBWidget::contains(int px, int py) {
+    // In 64 bits, so that a rectangle at the edge of the int range cannot
+    // overflow into a false hit.
+    int64_t right = int64_t{x} + getWidth();
+    int64_t bottom = int64_t{y} + getHeight();
+    return px > x && px < right && py > y && py < bottom;
+}
+
+void PBWidget::draw() {
+    clearBackground();
+    if (needsLayout) {
+        layout();
+        needsLayout = false;
+    }
+    if (border) DrawRect(x, y, getWidth(), getHeight(), BLACK);
+    for (std::size_t i = 0; i < children.size(); ++i) children[i]->paint();
+    if (border && focused) DrawRect(x + 2, y + 2, getWidth() - 4, getHeight() - 4, BLACK);
+}
+
+void PBWidget::paint() {
+    if ((parent && !parent->isVisible(false)) || !visible) return;
+    SetFont(getFont(), BLACK);
+    draw();
+}
+
+void PBWidget::update(bool relayout) {
+    if (relayout) needsLayout = true;
+    paint();
+    PartialUpdate(x, y, getWidth(), getHeight());
+}
+
+void PBWidget::onChildFocus(PBWidget* child, bool childFocused, bool redraw) {
+    if (!childFocused) return;
+    PBWidget* c = currentChild();
+    if (c && c != child) c->setFocus(false, redraw);
+    current = child;
+    if (redraw) (parent ? parent : this)->update(false);
+    currentChildChanged.emit(this);
+}
+
+void PBWidget::moveFocusFrom(PBWidget* child, bool forward) {
+    if (!child || !child->focused) return;
+    std::size_t n = children.size();
+    std::size_t at = n;
+    if (currentIndex_ < n && children[currentIndex_] == child) {
+        at = currentIndex_;
+    } else {
+        at = static_cast<std::size_t>(std::find(children.begin(), children.end(), child) -
+                                      children.begin());
+    }
+    if (at == n) return;  // not one of ours: nothing to step from
+    if (forward) {
+        for (std::size_t i = at + 1; i < children.size(); ++i) {
+            PBWidget* w = children[i];
+            if (w->isVisible(false) && w->focusable) {
+                w->setFocus(true, true);
+                return;
+            }
+        }
+    } else {
+        for (std::size_t i = std::min(at, children.size()); i-- > 0;) {
+            PBWidget* w = children[i];
+            if (w->isVisible(false) && w->focusable) {
+                w->setFocus(true, true);
+                return;
+            }
+        }
+    }
+    focusLeave.emit(this, forward);
+}
+
+bool PBWidget::isVisible(bool selfOnly) const {
+    if (selfOnly) return visible;
+    if (parent && !parent->isVisible(false)) return false;
+    return visible;
+}
+
+void PBWidget::addChild(PBWidget* child) {
+    children.push_back(child);
+    // Through the virtual slots, so that a subclass's versions run.
+    child->focusChanged.connect(sigc::mem_fun(*this, &PBWidget::onChildFocus));
+    child->focusLeave.connect(sigc::mem_fun(*this, &PBWidget::moveFocusFrom));
+}
+
+void PBWidget::removeChild(PBWidget* child) {
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end()) children.erase(it);
+}
+
+PBWidget* PBWidget::currentChild() const {
+    if (!current) return nullptr;
+    std::size_t n = children.size();
+    if (currentIndex_ < n && children[currentIndex_] == current) return current;
+    auto it = std::find(children.begin(), children.end(), current);
+    if (it == children.end()) return nullptr;
+    currentIndex_ = static_cast<std::size_t>(it - children.begin());
+    return current;
+}
+
+void PBWidget::setFocus(bool focus, bool redraw) {
+    if (focused == focus) return;
+    if (!focus) {
+        for (std::size_t i = 0; i < children.size(); ++i) children[i]->setFocus(false, redraw);
+    } else {
+        if (!focusable) return;
+        if (PBWidget* c = currentChild()) {
+            c->setFocus(true, redraw);
+        } else {
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                PBWidget* w = children[i];
+                if (w->isVisible(false) && w->focusable) {
+                    w->setFocus(true, redraw);
+                    break;
+                }
+            }
+        }
+    }
+    focused = focus;
+    focusChanged.emit(this, focus, redraw);
+}
+
+void PBWidget::setFocusable(bool f) {
+    focusable = f;
+    if (!f && focused) setFocus(false, true);
+}
+
+void PBWidget::clearBackground() { FillArea(x, y, getWidth(), getHeight(), WHITE); }
+
+ifont* PBWidget::getFont() {
+    PBWidget* w = this;
+    while (w->inheritFont && w->parent) w = w->parent;
+    if (!w->font) {
+        if (!defaultFont) defaultFont = OpenFont("LiberationSans", defaultFontSize, 1);
+        w->font = defaultFont;
+    }
+    if (!defaultBoldFont) defaultBoldFont = OpenFont("LiberationSans-Bold", defaultFontSize, 1);
+    if (!captionFont) {
+        int size = static_cast<int>(defaultFontSize / 1.5);
+        captionFont = OpenFont("LiberationSans-Bold", size, 1);
+    }
+    return w->font;
+}
+
+void PBWidget::setFont(ifont* f) {
+    if (f == font) return;
+    font = f;
+    inheritFont = false;
+}

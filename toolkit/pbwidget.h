@@ -1,0 +1,115 @@
+// The root of the widget tree: a rectangle in absolute screen pixels with a
+// text, a font, ordered children and a place on the focus path.
+#ifndef KESTO_TOOLKIT_PBWIDGET_H
+#define KESTO_TOOLKIT_PBWIDGET_H
+
+#include <boost/shared_ptr.hpp>
+#include <cstddef>
+#include <sigc++/sigc++.h>
+#include <string>
+#include <vector>
+
+#include "platform/inkview.h"
+
+// What a widget needs of an attached image. Nothing in the toolkit makes
+// one; an owner supplies its own kind and shares it between widgets.
+class PBImage {
+public:
+    virtual ~PBImage() = default;
+    virtual int getWidth() const = 0;
+    virtual int getHeight() const = 0;
+    // Draws into the frame buffer, scaled to w x h; flags is always 0.
+    virtual void draw(int x, int y, int w, int h, int flags) = 0;
+};
+
+class PBWidget {
+public:
+    // Does not add itself to parent: the owner calls parent->addChild.
+    PBWidget(std::string text, PBWidget* parent);
+    PBWidget(const PBWidget&) = delete;
+    PBWidget& operator=(const PBWidget&) = delete;
+
+    // Offers an event to the current child, then pointer events to the
+    // others; nonzero when one of them used it.
+    virtual int handleChildren(int type, int par1, int par2);
+    // Places the children; runs inside the next draw after needsLayout.
+    virtual void layout();
+    // Neither deletes nor detaches the children; the owner does.
+    virtual ~PBWidget();
+    virtual int getWidth();
+    virtual int getHeight();
+    // Marks the widget for layout; draws nothing.
+    virtual void setGeometry(int x, int y, int width, int height);
+    virtual std::string getText();
+    // Draws nothing.
+    virtual void setText(const std::string& text);
+    // Nonzero when the event was used. A pointer down inside a visible,
+    // focusable widget focuses it after its children saw the event.
+    virtual int handle(int type, int par1, int par2);
+    // Strictly inside: the left column and top row are outside.
+    virtual bool contains(int px, int py);
+    // Into the frame buffer only; nothing shows until an update.
+    virtual void draw();
+    // Draws unless this widget or its parent chain is hidden.
+    virtual void paint();
+    // Paints and refreshes exactly this widget's rectangle on the display,
+    // even when hidden.
+    virtual void update(bool relayout);
+    virtual void onChildFocus(PBWidget* child, bool childFocused, bool redraw);
+    // Focuses the next (or previous) visible, focusable sibling of child;
+    // at the end of the children passes the move on through focusLeave.
+    virtual void moveFocusFrom(PBWidget* child, bool forward);
+
+    // selfOnly false: visible only when every ancestor is visible too.
+    bool isVisible(bool selfOnly) const;
+    // Appends child and connects its focus signals to this widget.
+    void addChild(PBWidget* child);
+    // Removes the first occurrence; disconnects nothing and leaves current.
+    void removeChild(PBWidget* child);
+    // current while it is still one of the children, else none.
+    PBWidget* currentChild() const;
+    void setFocus(bool focus, bool redraw);
+    void setFocusable(bool f);
+    void clearBackground();
+    // The font this widget draws with: its own, or its parent's when it
+    // inherits. Opens the shared fonts on first use.
+    ifont* getFont();
+    // Stops inheriting when f differs from the own font; draws nothing.
+    void setFont(ifont* f);
+
+    std::string text;
+    int x, y;
+    int width = 10, height = 10;
+    bool focusable = true;
+    bool border = true;
+    bool focused = false;
+    bool visible = true;
+    // Owned by the platform; never closed.
+    ifont* font;
+    bool inheritFont;
+    // Not owned; may outlive the child's membership, so read it through
+    // currentChild.
+    PBWidget* current = nullptr;
+    PBWidget* const parent;
+    boost::shared_ptr<PBImage> image;
+    // Not owned.
+    std::vector<PBWidget*> children;
+    std::string value;
+    bool needsLayout = true;
+    sigc::signal<void, PBWidget*, bool, bool> focusChanged;  // (widget, focused, redraw)
+    sigc::signal<void, PBWidget*, bool> focusLeave;          // (widget, forward)
+    sigc::signal<void, PBWidget*> currentChildChanged;
+
+    static int defaultFontSize;
+    // The shared fonts, opened by the first getFont and never closed.
+    static ifont* defaultFont;
+    static ifont* defaultBoldFont;
+    static ifont* captionFont;
+
+private:
+    // Where current was last seen in children, so that the membership test
+    // of currentChild costs one comparison in lists of a million rows.
+    mutable std::size_t currentIndex_ = 0;
+};
+
+#endif
