@@ -9,6 +9,7 @@
 
 #include "app/mainscreen.h"
 #include "app/menu.h"
+#include "app/prefs.h"
 
 const char* const deviceConfigPath = "/mnt/ext1/system/config/kesto.cfg";
 const char* const deviceClipboardPath = "/tmp/kestobuffer.txt";
@@ -95,8 +96,9 @@ void readSettings(bool haveStartFile) {
             screen.textDisplay.renumber();
         }
     }
-    // The preferences dialog's own keys (quick keys, autosave) are read by
-    // that dialog once it exists; until then every binding stays 0.
+    // The preferences dialog's own keys (quick keys, autosave); this also
+    // arms the autosave timer.
+    if (screen.prefDialog) screen.prefDialog->load(config);
 }
 
 void save_settings() {
@@ -114,6 +116,7 @@ void save_settings() {
         std::string key = "RF" + std::to_string(i);
         WriteString(config, key.c_str(), recentFiles[i].text);
     }
+    if (screen.prefDialog) screen.prefDialog->save(config);
     SaveConfig(config);
     CloseConfig(config);
     config = nullptr;

@@ -4,9 +4,11 @@
 
 #include "app/cmdline.h"
 #include "app/config.h"
+#include "app/filecommands.h"
 #include "app/mainscreen.h"
 #include "app/menu.h"
 #include "app/prefs.h"
+#include "app/search.h"
 #include "platform/inkview.h"
 
 const char* startFile = nullptr;
@@ -46,6 +48,7 @@ int main_iv_handler(int type, int par1, int par2) {
 void resetKesto() {
     if (mainScreen) {
         delete mainScreen->prefDialog;
+        delete mainScreen->searchDialog;
         delete mainScreen;
         mainScreen = nullptr;
     }
@@ -58,6 +61,8 @@ void resetKesto() {
         config = nullptr;
     }
     resetMenus();
+    // The keypad and the chooser hold slots of the main screen just gone.
+    resetFileCommands();
     startFile = nullptr;
     startLine = 0;
     startSelectMode = false;

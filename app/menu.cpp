@@ -7,9 +7,12 @@
 
 #include "app/codepages.h"
 #include "app/config.h"
+#include "app/filecommands.h"
 #include "app/linecommands.h"
 #include "app/mainscreen.h"
 #include "app/outline.h"
+#include "app/prefs.h"
+#include "app/search.h"
 #include "toolkit/textcodec.h"
 
 namespace {
@@ -242,6 +245,9 @@ void menu_handler(int index) {
     }
     PBTextDisplay& view = mainScreen->textDisplay;
     switch (index) {
+        case 0:
+        case 1:
+        case 2: openFileCommand(index); break;
         case 3: newDocument(); break;
         case 4:
             Message(ICON_INFORMATION, "Kesto",
@@ -254,11 +260,16 @@ void menu_handler(int index) {
         case 9: insertLine(true); break;
         case 10: deleteLine(); break;
         case 11: view.undo(); break;
+        case 12: goToLineCommand(); break;
+        case 13: findCommand(); break;
         case 15: mainScreen->setLineNumbers(!view.showLineNumbers); break;
         case 16: mainScreen->setOpenLast(!mainScreen->openLast); break;
         case 17: selectFont(); break;
         case 18: OpenRotateBox(rotate_handler); break;
         case 19: mainScreen->setOutlineEnabled(!mainScreen->outlineEnabled); break;
+        case 20:
+            if (mainScreen->prefDialog) mainScreen->prefDialog->showPrefs();
+            break;
         case 33: convert("cp1251", true); break;
         case 34: convert("cp866", true); break;
         case 35: convert("koi8r", true); break;
@@ -267,10 +278,7 @@ void menu_handler(int index) {
         case 38: convert("koi8r", false); break;
         default:
             if (index >= 22 && index <= 31) openRecent(index - 22);
-            // Open, Save and Insert File After (0, 1, 2) wait for the file
-            // chooser, Go to line (12) for its keypad, Find (13) for the
-            // search dialog and Key Bindings (20) for the preferences; 14,
-            // 21 and 32 (submenu titles) do nothing.
+            // 14, 21 and 32 (submenu titles) do nothing.
             break;
     }
 }

@@ -281,6 +281,26 @@ void PBTextDisplay::insertRowsAfter(PBListBoxItem* anchor, size_t firstNew) {
     needsLayout = true;
 }
 
+void PBTextDisplay::insertRowsAt(size_t at, size_t firstNew) {
+    if (firstNew > items.size() || at > firstNew) return;
+    std::rotate(items.begin() + static_cast<std::ptrdiff_t>(at),
+                items.begin() + static_cast<std::ptrdiff_t>(firstNew), items.end());
+    needsLayout = true;
+}
+
+void PBTextDisplay::removeRows(size_t first, size_t count) {
+    if (first >= items.size() || count == 0) return;
+    count = std::min(count, items.size() - first);
+    PBWidget* selection = currentChild();
+    std::vector<PBListBoxItem*> before = items;
+    auto from = items.begin() + static_cast<std::ptrdiff_t>(first);
+    auto to = from + static_cast<std::ptrdiff_t>(count);
+    std::vector<PBListBoxItem*> removed(from, to);
+    items.erase(from, to);
+    dropRows(before, removed, selection);
+    needsLayout = true;
+}
+
 void PBTextDisplay::renumber() {
     relabel();
     update(true);

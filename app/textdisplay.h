@@ -56,6 +56,12 @@ public:
     // Moves the rows from position firstNew to the end (just appended with
     // addItem) to follow anchor, in one pass; nothing when anchor is none.
     void insertRowsAfter(PBListBoxItem* anchor, size_t firstNew);
+    // Moves the rows from position firstNew to the end (just appended with
+    // addItem) to start at position at, in one pass.
+    void insertRowsAt(size_t at, size_t firstNew);
+    // Removes and deletes count rows from position first in one pass,
+    // handing the focus on as removeItem would, without a repaint.
+    void removeRows(size_t first, size_t count);
 
     size_t rowCount() const { return items.size(); }
     // The row at position i, or none outside the document.

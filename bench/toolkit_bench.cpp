@@ -131,6 +131,20 @@ void removeItemInTheMiddle(benchmark::State& state) {
     list.update(true);
 }
 
+// A finger on the selected row: pointer events go down the whole tree, so
+// this shows what offering them costs in a long document.
+void pointerEvent(benchmark::State& state, int type) {
+    int n = static_cast<int>(state.range(0));
+    PBListBox& list = viewOf(n);
+    list.selectIndex(n / 2, false);
+    list.update(false);
+    PBListBoxItem* row = list.items[n / 2];
+    for (auto _ : state) list.handle(type, row->x + 20, row->y + 5);
+}
+
+void pointerDownOnARow(benchmark::State& state) { pointerEvent(state, EVT_POINTERDOWN); }
+void pointerMoveOnARow(benchmark::State& state) { pointerEvent(state, EVT_POINTERMOVE); }
+
 // Heap in use before and after building and laying out a list: rows, their
 // strings and labels, their signal connections, the list's vectors.
 void memoryPerRow(benchmark::State& state) {
@@ -176,6 +190,12 @@ int main(int argc, char** argv) {
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("removeItemInTheMiddle" + s).c_str(), removeItemInTheMiddle)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("pointerDownOnARow" + s).c_str(), pointerDownOnARow)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("pointerMoveOnARow" + s).c_str(), pointerMoveOnARow)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("memoryPerRow" + s).c_str(), memoryPerRow)

@@ -15,6 +15,11 @@ std::vector<std::string>& choiceMenuTexts() {
     return texts;
 }
 
+// What is added to a record's index to give the choice's position: 0
+// unless the history is longer than a 16-bit index can count, when the
+// menu lists the newest choices and numbers them from the oldest listed.
+size_t choiceMenuBase = 0;
+
 }  // namespace
 
 PBComboBox::PBComboBox(std::string text, PBWidget* parent)
@@ -55,15 +60,16 @@ void PBComboBox::openChoices(PBButton* /*button*/) {
     delete[] choiceMenu;
     choiceMenu = nullptr;
     // A record's index is 16 bits wide: a longer history lists only its
-    // newest entries.
-    size_t n = std::min(choices.size(), static_cast<size_t>(SHRT_MAX));
+    // newest entries, whose indices are then counted from choiceMenuBase.
     size_t total = choices.size();
+    size_t n = std::min(total, static_cast<size_t>(SHRT_MAX) + 1);
+    choiceMenuBase = total - n;
     std::vector<std::string>& texts = choiceMenuTexts();
     texts.assign(choices.rbegin(), choices.rbegin() + n);
     choiceMenu = new imenu[n + 1];
     for (size_t k = 0; k < n; ++k) {
         choiceMenu[k].type = ITEM_ACTIVE;
-        choiceMenu[k].index = static_cast<short>(total - 1 - k);
+        choiceMenu[k].index = static_cast<short>(total - 1 - k - choiceMenuBase);
         choiceMenu[k].text = &texts[k][0];
         choiceMenu[k].submenu = nullptr;
     }
@@ -76,8 +82,10 @@ void PBComboBox::openChoices(PBButton* /*button*/) {
 
 void PBComboBox::onChoice(int index) {
     PBComboBox* owner = menuOwner;
-    if (!owner || index < 0 || static_cast<size_t>(index) >= owner->choices.size()) return;
-    owner->input.setText(owner->choices[index]);
+    if (!owner || index < 0) return;
+    size_t position = static_cast<size_t>(index) + choiceMenuBase;
+    if (position >= owner->choices.size()) return;
+    owner->input.setText(owner->choices[position]);
     owner->changed.emit(owner);
     owner->update(false);
 }

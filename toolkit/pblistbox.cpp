@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 bool PBListBox::repeatLatch = false;
@@ -40,7 +41,17 @@ void PBListBox::layout() {
     int64_t rowY = int64_t{y} + capH + 8 - scrollOffset;
     int rowX = x + 4;
     int rowW = getWidth() - 16;
-    for (PBListBoxItem* row : items) {
+    std::size_t n = items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // A long list is far larger than the caches: fetch rows a few
+        // steps ahead, the row itself first and then the text it hashes.
+        if (i + 8 < n && items[i + 8]) {
+            const char* ahead = reinterpret_cast<const char*>(items[i + 8]);
+            for (std::size_t off = 0; off < sizeof(PBListBoxItem); off += 64)
+                __builtin_prefetch(ahead + off);
+        }
+        if (i + 4 < n && items[i + 4]) __builtin_prefetch(items[i + 4]->text.data());
+        PBListBoxItem* row = items[i];
         if (!row) continue;
         // Height 0: the row measures itself.
         row->setGeometry(rowX, clampToInt(rowY), rowW, 0);
@@ -52,7 +63,14 @@ void PBListBox::layout() {
 }
 
 int PBListBox::handle(int type, int par1, int par2) {
-    PBWidget::handle(type, par1, par2);
+    switch (type) {
+        case EVT_POINTERUP:
+        case EVT_POINTERDOWN:
+        case EVT_POINTERMOVE:
+        case EVT_POINTERLONG:
+        case EVT_POINTERHOLD: offerPointerEvent(type, par1, par2); break;
+        default: PBWidget::handle(type, par1, par2); break;
+    }
     int w = getWidth();
     int h = getHeight();
 
@@ -235,8 +253,10 @@ void PBListBox::selectIndex(int index, bool redraw) {
     if (index < 0 || index >= static_cast<int>(items.size())) return;
     // Rows added or changed since the last layout have no position to
     // scroll by yet (a new row sits at the list's corner): place them first.
+    // One layout when nothing scrolls: in a long list each costs a pass
+    // over every row.
     if (needsLayout) layout();
-    if (scrollToIndex(index) || needsLayout) layout();
+    if (scrollToIndex(index)) layout();
     if (items[index]) items[index]->setFocus(true, redraw);
 }
 
@@ -319,6 +339,30 @@ PBListBoxItem* PBListBox::insertAt(std::size_t pos, const std::string& text) {
     needsLayout = true;
     if (!currentChild() && focused) row->setFocus(true, true);
     return row;
+}
+
+void PBListBox::offerPointerEvent(int type, int px, int py) {
+    // A row of the list's own making (exactly a PBListBoxItem, whose handle
+    // is the base one) with no children of its own ignores every pointer
+    // event except a pointer down inside it. Offering the event to the
+    // others would change nothing, and in a long document would cost a
+    // pair of calls per line for every movement of the finger.
+    auto ignores = [type, px, py](PBWidget* w) {
+        if (typeid(*w) != typeid(PBListBoxItem) || !w->children.empty()) return false;
+        return type != EVT_POINTERDOWN ||
+               !static_cast<PBListBoxItem*>(w)->PBListBoxItem::contains(px, py);
+    };
+    int result = 0;
+    PBWidget* c = currentChild();
+    if (c) result = c->handle(type, px, py);
+    // By index: a child's handler may add or remove children.
+    for (std::size_t i = 0; !result && i < children.size(); ++i) {
+        PBWidget* child = children[i];
+        if (!child || child == c || ignores(child)) continue;
+        result = child->handle(type, px, py);
+    }
+    if (type == EVT_POINTERDOWN && contains(px, py) && isVisible(false) && focusable)
+        setFocus(true, true);
 }
 
 void PBListBox::focusFirstVisible() {

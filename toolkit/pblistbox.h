@@ -36,8 +36,8 @@ public:
     // Appends a row the list owns.
     virtual PBListBoxItem* addItem(const std::string& text, const std::string& value,
                                    int textFlags);
-    virtual PBListBoxItem* addImageItem(boost::shared_ptr<PBImage> image,
-                                        const std::string& value, int textFlags);
+    virtual PBListBoxItem* addImageItem(boost::shared_ptr<PBImage> image, const std::string& value,
+                                        int textFlags);
     // Deletes every row and empties children; scrollOffset stays.
     virtual void clear();
     // -1 when no row is selected.
@@ -71,6 +71,9 @@ private:
     // selection and its neighbours.
     int indexOf(const PBWidget* row) const;
     PBListBoxItem* insertAt(std::size_t pos, const std::string& text);
+    // The PBWidget version of handle for a pointer event, without calling
+    // the rows that cannot react to it.
+    void offerPointerEvent(int type, int px, int py);
     // The rows that may show inside the clip [top, bottom), by the
     // positions of the last layout: [first, end).
     void visibleRange(int top, int bottom, std::size_t& first, std::size_t& end);

@@ -1,7 +1,7 @@
 #include "toolkit/pblistboxitem.h"
 
 #include <climits>
-#include <string_view>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -16,11 +16,31 @@ int measureText(int rowWidth, const std::string& label, const std::string& s, in
     return clampToInt(int64_t{lines} + 6);
 }
 
+// A fingerprint of the bytes, eight at a time: layout takes one of every
+// row's text, so it must cost little more than reading the text. Every step
+// is invertible for a given word, so an edit confined to one eight-byte word
+// (the usual in-place change) always changes the result.
+uint64_t fingerprint(const std::string& s, uint64_t h) {
+    const char* p = s.data();
+    std::size_t n = s.size();
+    h ^= n * 0x9E3779B97F4A7C15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w ^ (uint64_t{n} << 59)) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 32;
+    }
+    return h;
+}
+
 uint64_t contentKey(const std::string& text, const std::string& label) {
-    uint64_t a = std::hash<std::string_view>()(text);
-    uint64_t b = std::hash<std::string_view>()(label);
-    a ^= text.size() * 0x9E3779B97F4A7C15ull;
-    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2)) ^ (label.size() << 48);
+    return fingerprint(label, fingerprint(text, 0x243F6A8885A308D3ull) * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace

@@ -70,11 +70,12 @@ int PBWidget::handle(int type, int par1, int par2) {
 }
 
 bool PBWidget::contains(int px, int py) {
+    // The corner first: a widget that measures its size (a list row) is
+    // asked for it only when the point is below and right of its corner.
     // In 64 bits, so that a rectangle at the edge of the int range cannot
     // overflow into a false hit.
-    int64_t right = int64_t{x} + getWidth();
-    int64_t bottom = int64_t{y} + getHeight();
-    return px > x && px < right && py > y && py < bottom;
+    if (!(px > x && py > y)) return false;
+    return px < int64_t{x} + getWidth() && py < int64_t{y} + getHeight();
 }
 
 void PBWidget::draw() {

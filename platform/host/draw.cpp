@@ -10,6 +10,7 @@
 #include "drawargs.h"
 #include "screen.h"
 #include "trace.h"
+#include "ui.h"
 
 namespace {
 
@@ -51,11 +52,13 @@ void SetClip(int x, int y, int w, int h) {
 
 void FillArea(int x, int y, int w, int h, int color) {
     logCall("FillArea", x, y, w, h, color);
+    Screen::get().programDraws();
     Screen::get().fill(host::safeRect(x, y, w, h), host::greyOf(color));
 }
 
 void DrawRect(int x, int y, int w, int h, int color) {
     logCall("DrawRect", x, y, w, h, color);
+    Screen::get().programDraws();
     Rect r = host::safeRect(x, y, w, h);
     if (r.empty() || outsideClip(r)) return;
     Screen& screen = Screen::get();
@@ -73,6 +76,7 @@ void DrawRect(int x, int y, int w, int h, int color) {
 // covers the same pixels.
 void DrawLine(int x1, int y1, int x2, int y2, int color) {
     logCall("DrawLine", x1, y1, x2, y2, color);
+    Screen::get().programDraws();
     Screen& screen = Screen::get();
     Rect clip = screen.clip();
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
@@ -110,6 +114,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int color) {
 // A frame three pixels thick inside the rectangle.
 void DrawSelection(int x, int y, int w, int h, int color) {
     logCall("DrawSelection", x, y, w, h, color);
+    Screen::get().programDraws();
     Rect r = host::safeRect(x, y, w, h);
     if (r.empty() || outsideClip(r)) return;
     constexpr int kThick = 3;
@@ -126,6 +131,7 @@ void DrawSelection(int x, int y, int w, int h, int color) {
 // clip itself stays as it was.
 void ClearScreen(void) {
     if (host::drawLogEnabled()) host::logDraw("ClearScreen");
+    Screen::get().programDraws();
     Screen& screen = Screen::get();
     Rect clip = screen.clip();
     screen.setClip(screen.bounds());
@@ -138,11 +144,14 @@ void PartialUpdate(int x, int y, int w, int h) {
     std::snprintf(buf, sizeof buf, "PartialUpdate %d %d %d %d", x, y, w, h);
     host::trace(buf);
     if (host::drawLogEnabled()) host::logDraw(buf);
+    // Open platform UIs stay on top of what the program shows.
+    host::UiStack::get().settle();
     Screen::get().show(host::safeRect(x, y, w, h));
 }
 
 void FullUpdate(void) {
     host::trace("FullUpdate");
     if (host::drawLogEnabled()) host::logDraw("FullUpdate");
+    host::UiStack::get().settle();
     Screen::get().showAll();
 }

@@ -6,6 +6,7 @@
 #include "loop.h"
 #include "png.h"
 #include "screen.h"
+#include "text.h"
 #include "script.h"
 #include "trace.h"
 #include "ui.h"
@@ -30,6 +31,10 @@ void reset(int w, int h) {
     } else {
         unsetenv("KESTO_SCREEN");
     }
+
+    // No font or colour is carried over from whatever ran before; the
+    // handles themselves stay valid, as on the device.
+    host::setTextState(host::TextState{});
 
     host::setTraceKept(true);
     host::clearTrace();
@@ -77,7 +82,10 @@ const std::vector<std::string>& drawing() { return host::drawLog(); }
 void clearDrawing() { host::clearDrawLog(); }
 
 int pixel(int x, int y) { return host::Screen::get().displayPixel(x, y); }
-int framePixel(int x, int y) { return host::Screen::get().framePixel(x, y); }
+int framePixel(int x, int y) {
+    host::UiStack::get().settle();
+    return host::Screen::get().framePixel(x, y);
+}
 
 bool screenshot(const std::string& path) {
     const host::Screen& s = host::Screen::get();

@@ -13,8 +13,9 @@
 namespace emu {
 
 // Fresh state: screen of w x h (portrait, white), no handler, no platform
-// UI, no timers, virtual clock at 0, trace and drawing log cleared, the
-// drawing log off. Does not touch the environment.
+// UI, no timers, virtual clock at 0, no current font (the default) and
+// black text, trace and drawing log cleared, the drawing log off. Does not
+// touch the environment.
 void reset(int w = 600, int h = 800);
 
 // What InkViewMain does before it waits for input: installs handler, sends

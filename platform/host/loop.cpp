@@ -100,6 +100,8 @@ bool Loop::runPending() {
         } else {
             break;
         }
+        // Whatever the program drew under open UIs, they are on top again.
+        UiStack::get().settle();
         ran = true;
     }
     return ran;
@@ -197,9 +199,11 @@ void Loop::start(iv_handler h) {
     // The platform's own events go to the program even when its start-up
     // opened a platform UI: it must paint the screen under that UI.
     if (handler_) handler_(EVT_INIT, 0, 0);
+    UiStack::get().settle();
     runPending();
     if (quitting_) return;
     if (handler_) handler_(EVT_SHOW, 0, 0);
+    UiStack::get().settle();
     if (PlatformUi* top = UiStack::get().top()) UiStack::get().refresh(top);
     runPending();
 }

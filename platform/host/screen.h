@@ -61,6 +61,17 @@ public:
     std::vector<uint8_t> save(const Rect& r) const;
     void restore(const Rect& r, const std::vector<uint8_t>& pixels);
 
+    // Every drawing call of the program says so here before it touches the
+    // frame; the platform UIs' own drawing (inside a UI drawing section)
+    // does not. The stack of open UIs listens, to take itself off the frame
+    // first, so that the program's drawing lands under them.
+    void programDraws() {
+        if (uiDrawing_ == 0 && onProgramDraw) onProgramDraw();
+    }
+    void beginUiDrawing() { ++uiDrawing_; }
+    void endUiDrawing() { --uiDrawing_; }
+    std::function<void()> onProgramDraw;
+
     // The front end listens here for what reached the glass.
     std::function<void(const Rect&)> onShow;
     // The front end listens here for a change of size (orientation).
@@ -71,6 +82,7 @@ private:
     int width_ = 0, height_ = 0, orientation_ = 0;
     int panelW_ = 600, panelH_ = 800;
     Rect clip_;
+    int uiDrawing_ = 0;
     std::vector<uint8_t> frame_, display_;
 };
 

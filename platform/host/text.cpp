@@ -471,6 +471,7 @@ void DrawTextRect(int x, int y, int w, int h, const char* s, int flags) {
     if (area.empty()) return;
     Face* face = host::currentFace();
     if (!face) return;
+    screen.programDraws();
 
     int64_t lineHeight = face->height;
     int64_t top = box.y;

@@ -5,8 +5,9 @@
 // puts back what it covered), so each restore sees the frame exactly as it
 // was when that UI opened; the UIs above are then drawn again. What the
 // program draws while a UI is open (a timer, the repaint at start-up)
-// is kept under the UI: it is whatever differs from the UI's own last
-// drawing.
+// goes under the UIs: its first drawing call lifts them off the frame,
+// and they are drawn back on top, over a fresh copy of what they cover,
+// once the program's event or callback is over or it asks for an update.
 #include "ui.h"
 
 #include <algorithm>
@@ -66,15 +67,6 @@ Rect unite(const Rect& a, const Rect& b) {
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-// Takes into saved the pixels the program changed since the UI last drew.
-void adoptProgramDrawing(const Rect& covered, std::vector<unsigned char>& saved,
-                         const std::vector<unsigned char>& drawn) {
-    std::vector<uint8_t> now = Screen::get().save(covered);
-    if (now.size() != saved.size() || now.size() != drawn.size() || now == drawn) return;
-    for (size_t i = 0; i < now.size(); ++i)
-        if (now[i] != drawn[i]) saved[i] = now[i];
-}
-
 // Puts back the frame under the entries from the top down to index i, so
 // that it is as it was before entry i opened; returns the area touched.
 // (Templates, so that the stack's private entry type need not be named.)
@@ -83,7 +75,6 @@ Rect unwindTo(Entries& entries, size_t i) {
     Rect touched;
     for (size_t j = entries.size(); j-- > i;) {
         auto& e = entries[j];
-        adoptProgramDrawing(e.covered, e.saved, e.drawn);
         Screen::get().restore(e.covered, e.saved);
         touched = unite(touched, e.covered);
     }
@@ -98,7 +89,6 @@ void redrawFrom(Entries& entries, size_t i) {
         auto& e = entries[j];
         e.saved = screen.save(e.covered);
         drawUi(e.ui.get());
-        e.drawn = screen.save(e.covered);
     }
 }
 
@@ -108,6 +98,10 @@ void PlatformUi::refresh() { UiStack::get().refresh(this); }
 
 void PlatformUi::finish(std::function<void()> callback) {
     UiStack::get().finish(this, std::move(callback));
+}
+
+UiStack::UiStack() {
+    Screen::get().onProgramDraw = [this] { lift(); };
 }
 
 UiStack& UiStack::get() {
@@ -120,6 +114,7 @@ PlatformUi* UiStack::top() const { return entries_.empty() ? nullptr : entries_.
 
 void UiStack::open(std::unique_ptr<PlatformUi> ui) {
     if (!ui) return;
+    settle();
     Entry e;
     e.covered = ui->area();
     // The rest of a press or touch that began before the UI opened is not its.
@@ -135,6 +130,7 @@ bool UiStack::dispatch(int type, int par1, int par2) {
     // No UI's code is running between events: what closed may go now.
     graveyard_.clear();
     if (entries_.empty()) return false;
+    settle();
     Entry& e = entries_.back();
     bool passes = true;
     switch (type) {
@@ -161,12 +157,26 @@ bool UiStack::dispatch(int type, int par1, int par2) {
 void UiStack::reset() {
     entries_.clear();
     graveyard_.clear();
+    lifted_ = false;
+}
+
+void UiStack::lift() {
+    if (lifted_ || entries_.empty()) return;
+    unwindTo(entries_, 0);
+    lifted_ = true;
+}
+
+void UiStack::settle() {
+    if (!lifted_) return;
+    lifted_ = false;
+    redrawFrom(entries_, 0);
 }
 
 void UiStack::refresh(PlatformUi* ui) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [ui](const Entry& e) { return e.ui.get() == ui; });
     if (it == entries_.end()) return;
+    settle();
     size_t i = static_cast<size_t>(it - entries_.begin());
     Rect touched = unwindTo(entries_, i);
     redrawFrom(entries_, i);
@@ -178,6 +188,7 @@ void UiStack::finish(PlatformUi* ui, std::function<void()> callback) {
                            [ui](const Entry& e) { return e.ui.get() == ui; });
     // Closing twice (a key and a time-out at once) answers once.
     if (it == entries_.end()) return;
+    settle();
     size_t i = static_cast<size_t>(it - entries_.begin());
     bool wasTop = i + 1 == entries_.size();
     Rect touched = unwindTo(entries_, i);

@@ -54,6 +54,14 @@ public:
     // Drops every UI without callbacks (tests start afresh).
     void reset();
 
+    // The program is about to draw while UIs are open: they come off the
+    // frame (it holds the program's own picture again) until settle puts
+    // them back on top, saving afresh what they cover. The loop settles
+    // after every event, callback and timer, and the updates before they
+    // show, so what the program draws meanwhile belongs under the UIs.
+    void lift();
+    void settle();
+
     // For PlatformUi::refresh and finish.
     void refresh(PlatformUi* ui);
     void finish(PlatformUi* ui, std::function<void()> callback);
@@ -63,15 +71,14 @@ private:
         std::unique_ptr<PlatformUi> ui;
         Rect covered;
         std::vector<unsigned char> saved;
-        // The frame under covered as the UI last left it: where the frame
-        // differs, the program drew while the UI was open, and that drawing
-        // belongs under the UI.
-        std::vector<unsigned char> drawn;
         std::set<int> ignoredKeys;
         bool ignoreTouch = false;
     };
+    UiStack();
+
     std::vector<Entry> entries_;
     std::vector<std::unique_ptr<PlatformUi>> graveyard_;
+    bool lifted_ = false;
 };
 
 }  // namespace host

@@ -37,9 +37,12 @@ void glyphIn(const Rect& r, const char* glyph, int colour) {
 
 }  // namespace
 
-UiDrawingScope::UiDrawingScope() : text_(textState()), clip_(Screen::get().clip()) {}
+UiDrawingScope::UiDrawingScope() : text_(textState()), clip_(Screen::get().clip()) {
+    Screen::get().beginUiDrawing();
+}
 
 UiDrawingScope::~UiDrawingScope() {
+    Screen::get().endUiDrawing();
     setTextState(text_);
     Screen::get().setClip(clip_);
 }

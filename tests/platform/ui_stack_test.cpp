@@ -5,6 +5,7 @@
 // before it opened; and UIs stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -247,18 +248,54 @@ TEST_F(UiStackTest, AKeyHeldAsTheUpperUiClosesIsNotTheLowerUis) {
 }
 
 // A timer of the program that draws while a UI is open, without an update.
-void drawGreyEverywhere() { FillArea(0, 0, ScreenWidth(), ScreenHeight(), DGRAY); }
+int timerColour = DGRAY;
+void fillEverywhere() { FillArea(0, 0, ScreenWidth(), ScreenHeight(), timerColour); }
 
 TEST_F(UiStackTest, WhatTheProgramDrawsUnderAnOpenUiStaysWhenItCloses) {
-    uitest::paintBackdrop();
+    // White and black are the message's own colours: drawing that happens
+    // to match the UI's pixels still belongs under it.
+    for (int colour : {DGRAY, WHITE, BLACK}) {
+        SCOPED_TRACE(colour);
+        emu::reset();
+        FillArea(0, 0, ScreenWidth(), ScreenHeight(), LGRAY);
+        FullUpdate();
+        Message(ICON_INFORMATION, "Note", "Hello", 0);
+        timerColour = colour;
+        SetWeakTimer("draw", fillEverywhere, 100);
+        emu::wait(100);
+        int cx = ScreenWidth() / 2, cy = ScreenHeight() / 2;  // inside the message
+        ASSERT_TRUE(emu::command("dismiss"));
+        uitest::Pixels f = uitest::frame();
+        EXPECT_TRUE(std::all_of(f.begin(), f.end(), [&](uint8_t p) { return p == host::greyOf(colour); }))
+            << "the frame under the message is not the program's drawing";
+        EXPECT_EQ(emu::pixel(cx, cy), host::greyOf(colour)) << "what the message covered reaches the glass";
+        EXPECT_EQ(emu::pixel(1, 1), 0xAA) << "the program's own drawing was never updated there";
+    }
+}
+
+void fillAndUpdate() {
+    FillArea(0, 0, ScreenWidth(), ScreenHeight(), DGRAY);
+    PartialUpdate(0, 0, ScreenWidth(), ScreenHeight());
+}
+
+TEST_F(UiStackTest, AnUpdateWhileAUiIsOpenShowsTheProgramAroundItNotOverIt) {
     Message(ICON_INFORMATION, "Note", "Hello", 0);
-    SetWeakTimer("draw", drawGreyEverywhere, 100);
+    uitest::Pixels withMessage = glass();
+    SetWeakTimer("draw", fillAndUpdate, 100);
     emu::wait(100);
-    int cx = ScreenWidth() / 2, cy = ScreenHeight() / 2;  // inside the message
+    uitest::Pixels g = glass();
+    size_t grey = 0, kept = 0;
+    for (size_t i = 0; i < g.size(); ++i) {
+        grey += g[i] == 0x55;
+        kept += g[i] == withMessage[i] && withMessage[i] != 255;
+    }
+    EXPECT_EQ(emu::pixel(1, 1), 0x55) << "the program's update reached the glass";
+    EXPECT_GT(kept, 0u) << "the message was drawn over";
+    EXPECT_LT(grey, g.size());
     ASSERT_TRUE(emu::command("dismiss"));
-    EXPECT_EQ(emu::framePixel(cx, cy), 0x55);
-    EXPECT_EQ(emu::pixel(cx, cy), 0x55) << "what the message covered reaches the glass";
-    EXPECT_EQ(emu::pixel(1, 1), 255) << "the program's own drawing was never updated there";
+    g = glass();
+    EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](uint8_t p) { return p == 0x55; }))
+        << "the program's drawing under the message is not on the glass";
 }
 
 int messageAtStartUp(int type, int, int) {

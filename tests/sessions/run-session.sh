@@ -14,6 +14,8 @@
 #   FILE.status          the expected exit status (optional; default 0)
 #   FILE.files/          files copied into the private folder before the run
 #                        (optional)
+#   FILE.expect/         files the private folder must hold after the run,
+#                        each compared byte for byte (optional)
 # The run happens in a fresh private folder, which is also the working
 # folder, with KESTO_SCRIPT=FILE.session and KESTO_TRACE, KESTO_CONFIG,
 # KESTO_CLIPBOARD, KESTO_APP and KESTO_STATE inside it. In the trace and
@@ -108,5 +110,16 @@ if [ -f "$base.stderr" ]; then
 elif [ "$failed" -ne 0 ]; then
     echo "$name: standard error was:" >&2
     normalise "$tmp/stderr.out" >&2
+fi
+if [ -d "$base.expect" ]; then
+    while IFS= read -r -d '' expected; do
+        rel=${expected#"$base.expect/"}
+        if [ ! -f "$tmp/$rel" ]; then
+            echo "$name: $rel was not written" >&2
+            failed=1
+            continue
+        fi
+        compare "file $rel" "$expected" "$tmp/$rel"
+    done < <(find "$base.expect" -type f -print0 | sort -z)
 fi
 exit "$failed"

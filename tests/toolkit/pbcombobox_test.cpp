@@ -136,6 +136,27 @@ TEST_F(ComboBoxTest, CallbackIndexOutsideTheChoicesIsIgnored) {
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(ComboBoxTest, HistoryLongerThanAMenuIndexListsTheNewestAndPicksThem) {
+    // 16-bit record indices: past 32768 choices, positions cannot be the
+    // indices any more, yet every listed entry must pick its own text.
+    for (int i = 0; i < 70000; ++i) combo.choices.push_back("c" + std::to_string(i));
+    changes.clear();
+    dialog.show(nullptr);
+    for (const char* pick : {"c69999", "c65904"}) {  // the first and the 4096th entry
+        emu::tap(380, 60);
+        ASSERT_EQ(emu::openUi(), "menu");
+        int records = 0;
+        while (PBComboBox::choiceMenu[records].type != ITEM_END) ++records;
+        EXPECT_EQ(records, 32768);
+        EXPECT_STREQ(PBComboBox::choiceMenu[0].text, "c69999");
+        std::string err;
+        ASSERT_TRUE(emu::command(std::string("menu ") + pick, &err)) << err;
+        EXPECT_EQ(combo.getText(), pick);
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"c69999", "c65904"}));
+    EXPECT_EQ(combo.choices.size(), 70000u);
+}
+
 TEST_F(ComboBoxTest, TypedTextJoinsTheHistory) {
     dialog.show(nullptr);
     emu::key(KEY_OK);  // the field has the focus

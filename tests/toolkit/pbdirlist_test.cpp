@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -222,6 +223,27 @@ TEST_F(DirListTest, AwkwardNamesAreChosenExactlyAndOpenTheirFile) {
         // The path the callers build from dir and name reaches the file.
         EXPECT_EQ(readFile(list.name), "contents of " + n);
     }
+}
+
+TEST_F(DirListTest, FolderOfTenThousandFilesListsEveryOneInByteOrder) {
+    ASSERT_EQ(mkdir(path("big").c_str(), 0755), 0);
+    for (int i = 0; i < 10000; ++i) writeFile("big/n" + std::to_string(i) + ".txt", "");
+    ASSERT_EQ(mkdir(path("big/sub").c_str(), 0755), 0);
+    list.setPath(path("big/n9999.txt"));
+    std::vector<std::string> r = rows();
+    ASSERT_EQ(r.size(), 10002u);
+    EXPECT_EQ(r[0], "..");
+    EXPECT_EQ(r[1], "sub");
+    EXPECT_EQ(r[2], "n0.txt");
+    EXPECT_EQ(r[3], "n1.txt");
+    EXPECT_EQ(r[4], "n10.txt");  // bytes, not numbers
+    EXPECT_TRUE(std::is_sorted(r.begin() + 2, r.end()));
+    EXPECT_EQ(r.back(), "n9999.txt");
+    // The chosen name is selected and scrolled into sight.
+    EXPECT_EQ(selected(), "n9999.txt");
+    PBListBoxItem* item = list.selectedItem();
+    EXPECT_GE(item->y, list.y);
+    EXPECT_LE(item->y + item->getHeight(), list.y + list.getHeight());
 }
 
 TEST_F(DirListTest, FolderThatCannotBeOpenedShowsOnlyTheParentRow) {

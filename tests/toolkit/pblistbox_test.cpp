@@ -318,6 +318,59 @@ TEST_F(ListBoxTest, HeldKeysPageAndSelectTheFirstRowThatShows) {
     EXPECT_EQ(list.scrollOffset, 0);
 }
 
+// Records the pointer events it is offered; may claim them.
+class PointerProbe : public PBWidget {
+public:
+    using PBWidget::PBWidget;
+    int handle(int type, int par1, int par2) override {
+        events.push_back(type);
+        PBWidget::handle(type, par1, par2);
+        return claim;
+    }
+    std::vector<int> events;
+    int claim = 0;
+};
+
+// Rows far from the finger need not be asked, but everything that could use
+// a pointer event still gets it, in the base order: a child of the list that
+// is not a row, a row's own child, and the row under the finger.
+TEST_F(ListBoxTest, PointerEventsReachEveryChildThatCanUseThem) {
+    fill(50);
+    list.update(false);
+    PBListBoxItem* far = list.items[40];
+    PointerProbe inRow("in row", far);
+    far->addChild(&inRow);
+    PointerProbe extra("extra", &list);
+    list.addChild(&extra);
+    PointerProbe afterExtra("after extra", &list);
+    list.addChild(&afterExtra);
+    list.items[3]->visible = false;
+
+    const int pointerEvents[] = {EVT_POINTERDOWN, EVT_POINTERMOVE, EVT_POINTERUP,
+                                 EVT_POINTERLONG, EVT_POINTERHOLD};
+    PBListBoxItem* target = list.items[2];
+    for (int type : pointerEvents) list.handle(type, target->x + 30, target->y + 5);
+    std::vector<int> all(std::begin(pointerEvents), std::end(pointerEvents));
+    EXPECT_EQ(inRow.events, all) << "a row's child, though its row is far off";
+    EXPECT_EQ(extra.events, all) << "a child that is not a row";
+    EXPECT_EQ(afterExtra.events, all);
+    EXPECT_TRUE(target->focused) << "the row under the finger took the tap";
+    EXPECT_TRUE(list.focused);
+
+    extra.claim = 1;
+    afterExtra.events.clear();
+    list.handle(EVT_POINTERMOVE, 5, 5);
+    EXPECT_TRUE(afterExtra.events.empty()) << "a child that used the event ends the offer";
+
+    PBListBoxItem* hidden = list.items[3];
+    list.handle(EVT_POINTERDOWN, hidden->x + 30, hidden->y + 5);
+    EXPECT_FALSE(hidden->focused) << "a hidden row takes no tap";
+    EXPECT_TRUE(target->focused);
+    far->removeChild(&inRow);
+    list.removeChild(&extra);
+    list.removeChild(&afterExtra);
+}
+
 TEST_F(ListBoxTest, HeldOkAndLongPressOnTheSelectionReportTheRow) {
     fill(10);
     std::vector<int> pressed;

@@ -1,0 +1,80 @@
+#include "app/filecommands.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "app/mainscreen.h"
+#include "app/menu.h"
+#include "toolkit/pbfilechooser.h"
+#include "toolkit/pbnumericselector.h"
+
+PBNumericSelector* gotoSelector = nullptr;
+
+namespace {
+
+// The document's file, or else the working folder ("" when that cannot be
+// read: the chooser then keeps the folder it showed last).
+std::string startPath() {
+    if (mainScreen && !mainScreen->fileName.empty()) return mainScreen->fileName;
+    char buf[1024];
+    if (!getcwd(buf, 1023)) return "";
+    return buf;
+}
+
+// The path the chooser answered with, or false when it was cancelled.
+bool chosen(int accepted, PBFileChooser* chooser, std::string* path) {
+    if (!accepted || !chooser || !mainScreen) return false;
+    *path = chosenPath(chooser->dirList.dir, chooser->dirList.name);
+    return true;
+}
+
+// Through mainScreen at the time of the answer rather than a slot bound to
+// one main screen: the keypad outlives a main screen that tests replace.
+void gotoDone(PBNumericSelector* selector, bool ok) {
+    if (mainScreen) mainScreen->onGotoLine(selector, ok);
+}
+
+}  // namespace
+
+void openFileCommand(int index) {
+    std::string start = startPath();
+    switch (index) {
+        case 0: openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen); break;
+        case 1: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
+        case 2: openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", 0, import_chosen); break;
+        default: break;
+    }
+}
+
+void open_chosen(int accepted, PBFileChooser* chooser) {
+    std::string path;
+    if (chosen(accepted, chooser, &path)) openChosenPath(path);
+}
+
+void save_chosen(int accepted, PBFileChooser* chooser) {
+    std::string path;
+    if (chosen(accepted, chooser, &path)) saveChosenPath(path);
+}
+
+void import_chosen(int accepted, PBFileChooser* chooser) {
+    std::string path;
+    if (chosen(accepted, chooser, &path)) importChosenPath(path);
+}
+
+void goToLineCommand() {
+    if (!gotoSelector) {
+        gotoSelector = new PBNumericSelector("Go to Line:");
+        gotoSelector->done.connect(sigc::ptr_fun(&gotoDone));
+    }
+    gotoSelector->value = 0;
+    gotoSelector->column = 1;
+    gotoSelector->row = 2;
+    gotoSelector->show(nullptr);
+}
+
+void resetFileCommands() {
+    delete gotoSelector;
+    gotoSelector = nullptr;
+    delete PBFileChooser::chooserInstance;
+}

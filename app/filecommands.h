@@ -1,0 +1,33 @@
+// The commands that go through a dialog of the toolkit: Open, Save and
+// Insert File After through the file chooser, Go to line through the
+// numeric keypad. Their results arrive later, in callbacks.
+#ifndef KESTO_APP_FILECOMMANDS_H
+#define KESTO_APP_FILECOMMANDS_H
+
+class PBFileChooser;
+class PBNumericSelector;
+
+// Menu actions 0 (Open), 1 (Save) and 2 (Insert File After): shows the file
+// chooser, starting at the document's file or else the working folder.
+// Other indices do nothing.
+void openFileCommand(int index);
+
+// The chooser's callbacks: nothing unless accepted; then the chosen path
+// is opened in place of the document, saved to, or inserted after the
+// current row.
+void open_chosen(int accepted, PBFileChooser* chooser);
+void save_chosen(int accepted, PBFileChooser* chooser);
+void import_chosen(int accepted, PBFileChooser* chooser);
+
+// Menu action 12: shows the "Go to Line:" keypad, reset to 0 with the
+// middle key highlighted; its result goes to the main screen's onGotoLine.
+void goToLineCommand();
+
+// Created by the first Go to line and kept; owned here.
+extern PBNumericSelector* gotoSelector;
+
+// Destroys the keypad and the file chooser, so that the next use creates
+// them afresh. For tests that run the editor in process.
+void resetFileCommands();
+
+#endif

@@ -1,0 +1,118 @@
+#include "app/links.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "app/config.h"
+#include "app/mainscreen.h"
+#include "app/outlineview.h"
+
+extern char** environ;
+
+LinkTarget parseLink(const std::string& text) {
+    LinkTarget link;
+    size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    size_t bar = text.find('|', at);
+    if (bar != std::string::npos) {
+        link.title = text.substr(at, bar - at);
+        at = bar + 1;
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    size_t colon = text.find(':', at);
+    if (colon == std::string::npos) {
+        link.path = text.substr(at);
+    } else {
+        link.path = text.substr(at, colon - at);
+        link.hasArgument = true;
+        link.argument = text.substr(colon + 1);
+    }
+    return link;
+}
+
+int bookPageIndex(const LinkTarget& link) {
+    if (!link.hasArgument) return 0;
+    // Digits at the very start; a page number too big for the reader's
+    // 32 bits is held at the largest one.
+    long long value = 0;
+    size_t k = 0;
+    const std::string& a = link.argument;
+    while (k < a.size() && a[k] >= '0' && a[k] <= '9') {
+        value = value * 10 + (a[k] - '0');
+        if (value > INT32_MAX) value = INT32_MAX;
+        ++k;
+    }
+    return static_cast<int>(value - 1);
+}
+
+void selectOutlineLine(long long line) {
+    if (!mainScreen || line < 0 || line >= static_cast<long long>(mainScreen->textDisplay.rowCount()))
+        return;
+    mainScreen->textDisplay.selectIndex(static_cast<int>(line), true);
+}
+
+void followBook(const char* text, long long position) {
+    LinkTarget link = parseLink(text ? text : "");
+    int page = bookPageIndex(link);
+    if (char* data = GetAssociatedFile(link.path.c_str(), 0)) {
+        // "rb+": the reader's file is updated, never created here.
+        if (FILE* f = iv_fopen(data, "rb+")) {
+            uint32_t v = static_cast<uint32_t>(page);
+            unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                      static_cast<unsigned char>(v >> 16),
+                                      static_cast<unsigned char>(v >> 24)};
+            if (iv_fseek(f, 4, SEEK_SET) == 0) iv_fwrite(bytes, 4, 1, f);
+            iv_fclose(f);
+        }
+    }
+    OpenBook(link.path.c_str(), "", 0);
+    OpenContents(outlineEntries.data(), outlineCount, position, outline_toc_hndl);
+}
+
+void followLnk(const char* text, long long position) {
+    if (!mainScreen) return;
+    // Copies first: the table the text lives in is released below.
+    std::string entry = outlineEntries[static_cast<size_t>(position)].text;
+    LinkTarget link = parseLink(text ? text : "");
+    long long line = outlineLines[static_cast<size_t>(position)];
+    releaseOutline();
+    if (access(link.path.c_str(), R_OK) != 0) {
+        selectOutlineLine(line);
+        std::fprintf(stderr, "%s: %s\n", mainScreen->fileName.c_str(), entry.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    // The repaint waits until the second editor has given the screen back.
+    PBTextDisplay& view = mainScreen->textDisplay;
+    if (line >= 0 && line < static_cast<long long>(view.rowCount()))
+        view.selectIndex(static_cast<int>(line), false);
+    // Every part is one argument of its own: no shell sees the link.
+    std::string program = appPath();
+    std::vector<std::string> args{program};
+    if (link.hasArgument && !link.argument.empty()) {
+        args.push_back("-l");
+        args.push_back(link.argument);
+    }
+    args.push_back(link.path);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // The document again, on the link's line, after the second editor had
+    // the screen (or could not be started).
+    mainScreen->update(false);
+}

@@ -1,0 +1,185 @@
+#include "app/outlineview.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "app/links.h"
+#include "app/mainscreen.h"
+
+std::vector<tocentry> outlineEntries;
+std::vector<long long> outlineLines;
+int outlineCount = 0;
+
+namespace {
+
+// The texts outlineEntries point into; the pointers are taken only once
+// every text is in place, so the strings never move under them.
+std::vector<std::string> outlineTexts;
+
+// Entries a page break fills its page up to.
+constexpr int kPageEntries = 25;
+
+bool isBullet(char c) { return c == '*' || c == '-' || c == '$' || c == '&'; }
+
+}  // namespace
+
+std::vector<OutlineEntry> buildOutline(size_t count,
+                                       const std::function<const std::string&(size_t)>& line,
+                                       size_t current, long long* position) {
+    std::vector<OutlineEntry> out;
+    int level = 1;
+    int previousLevel = -1;
+    char previousMark = '\0';  // none
+    int hiddenLevel = 0;
+    int topLevelCount = 0;
+    std::vector<size_t> widths;
+    bool positionSet = false;
+
+    for (size_t i = 0; i < count; ++i) {
+        if (i == current && position) {
+            *position = static_cast<long long>(out.size());
+            positionSet = true;
+        }
+        const std::string& text = line(i);
+        size_t spaces = 0;
+        while (spaces < text.size() && text[spaces] == ' ') ++spaces;
+        size_t at = spaces;
+        while (at < text.size() && isBullet(text[at])) ++at;
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at == text.size()) continue;  // blank or bullet only
+
+        // The shown text is text[at, end); a dropped '_' moves at on.
+        if (text[at] == '_' && previousMark != '_' && previousMark != '!') {
+            level = previousLevel + 1;
+            ++at;
+        } else if (text[at] == '_' && previousMark == '_') {
+            level = previousLevel;
+            ++at;
+        } else if (widths.empty()) {
+            widths.push_back(spaces);
+            level = 1;
+        } else if (spaces == widths.back()) {
+            level = static_cast<int>(widths.size());
+        } else if (spaces > widths.back()) {
+            widths.push_back(spaces);
+            level = static_cast<int>(widths.size());
+        } else {
+            for (size_t k = widths.size(); k-- > 0;) {
+                if (widths[k] <= spaces) {
+                    level = static_cast<int>(k) + 1;
+                    break;
+                }
+            }
+        }
+        char first = at < text.size() ? text[at] : '\0';
+
+        if (first == '#' || first == '!') {
+            hiddenLevel = level;
+            previousMark = '!';
+            continue;
+        }
+        if (previousMark == '!') {
+            if (hiddenLevel > 0 && level > hiddenLevel) continue;
+            hiddenLevel = 0;
+        }
+
+        bool pageBreak = first == '@';
+        if (pageBreak) {
+            for (int k = topLevelCount; k < kPageEntries; ++k) out.push_back({1, std::string(), i});
+            topLevelCount = kPageEntries;
+        } else if (first == '_' || text.find('_') == std::string::npos) {
+            out.push_back({level, text.substr(at), i});
+        } else {
+            // Cut the line (bullets kept, leading spaces not) at every '_'.
+            size_t from = spaces;
+            size_t cut = text.find('_', from);
+            out.push_back({level, text.substr(from, cut - from), i});
+            out.push_back({level + 1, "...", i});
+            while (cut != std::string::npos) {
+                from = cut + 1;
+                cut = text.find('_', from);
+                size_t end = cut == std::string::npos ? text.size() : cut;
+                if (from < end && text[from] == '!') continue;
+                out.push_back({level + 2, text.substr(from, end - from), i});
+            }
+        }
+        if (level == 1 && !pageBreak) ++topLevelCount;
+        previousMark = first;
+        previousLevel = level;
+        if (topLevelCount > kPageEntries - 1) topLevelCount = 0;
+    }
+    if (position && !positionSet) *position = static_cast<long long>(out.size());
+    return out;
+}
+
+void releaseOutline() {
+    outlineEntries.clear();
+    outlineEntries.shrink_to_fit();
+    outlineLines.clear();
+    outlineLines.shrink_to_fit();
+    outlineTexts.clear();
+    outlineTexts.shrink_to_fit();
+    outlineCount = 0;
+}
+
+void showOutline(long long current) {
+    releaseOutline();
+    if (!mainScreen) return;
+    const PBTextDisplay& view = mainScreen->textDisplay;
+    long long position = 0;
+    size_t from = current < 0 ? 0 : static_cast<size_t>(current);
+    std::vector<OutlineEntry> built = buildOutline(
+        view.rowCount(),
+        [&view](size_t i) -> const std::string& { return view.rowAt(static_cast<int>(i))->text; },
+        from, &position);
+    // The contents view counts in an int; a table beyond that is shown as
+    // far as it can count.
+    size_t n = std::min(built.size(), static_cast<size_t>(INT_MAX));
+    outlineTexts.reserve(n);
+    outlineLines.reserve(n);
+    outlineEntries.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        outlineTexts.push_back(std::move(built[k].text));
+        outlineLines.push_back(static_cast<long long>(built[k].line));
+    }
+    for (size_t k = 0; k < n; ++k) {
+        tocentry e;
+        e.level = built[k].level;
+        e.page = 0;
+        e.position = static_cast<long long>(k);
+        e.text = &outlineTexts[k][0];
+        outlineEntries.push_back(e);
+    }
+    outlineCount = static_cast<int>(n);
+    OpenContents(outlineEntries.data(), outlineCount, position, outline_toc_hndl);
+}
+
+void showCurrentOutline() {
+    if (!mainScreen) return;
+    int at = mainScreen->textDisplay.selectedIndex();
+    showOutline(at < 0 ? 0 : at);
+}
+
+void outline_toc_hndl(long long position) {
+    if (!mainScreen || position < 0 || position >= outlineCount) return;
+    size_t k = static_cast<size_t>(position);
+    const char* text = outlineEntries[k].text;
+    const char* rest = text;
+    while (*rest && std::strchr("- *#$&", *rest)) ++rest;
+    if (std::strncmp(rest, "BOOK:", 5) == 0) {
+        followBook(rest + 5, position);
+        return;
+    }
+    if (std::strncmp(rest, "LNK:", 4) == 0) {
+        followLnk(rest + 4, position);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", mainScreen->fileName.c_str(), text);
+    std::fflush(stderr);
+    long long line = outlineLines[k];
+    releaseOutline();
+    selectOutlineLine(line);
+}

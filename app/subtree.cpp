@@ -1,0 +1,338 @@
+#include "app/subtree.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "app/config.h"
+#include "app/mainscreen.h"
+#include "app/menu.h"
+#include "app/outline.h"
+#include "app/safefile.h"
+#include "toolkit/pbfilechooser.h"
+
+namespace {
+
+PBTextDisplay* documentView() { return mainScreen ? &mainScreen->textDisplay : nullptr; }
+
+void showError(const char* format, const std::string& path) {
+    // The whole path, however long: no fixed buffer.
+    std::string text = format;
+    text += path;
+    Message(ICON_ERROR, "Error", text.c_str(), 50000);
+}
+
+bool isClipboard(const std::string& path) { return path == clipboardPath(); }
+
+// The lines of a file by the document's reading rule. The clipboard lives
+// in a shared folder: it is opened without following a link and only when
+// it is this user's own regular file. Never blocks on a pipe or a device.
+bool readLines(const std::string& path, std::vector<std::string>* lines) {
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    bool guarded = isClipboard(path);
+    if (guarded) flags |= O_NOFOLLOW;
+    int fd = open(path.c_str(), flags);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (guarded && st.st_uid != geteuid())) {
+        close(fd);
+        return false;
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    lines->clear();
+    size_t from = 0;
+    while (from < bytes.size()) {
+        size_t end = bytes.find('\n', from);
+        if (end == std::string::npos) end = bytes.size();
+        lines->push_back(bytes.substr(from, end - from));
+        from = end + 1;
+    }
+    return true;
+}
+
+bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
+    auto body = [&lines](std::FILE* f) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0 && std::fputc('\n', f) == EOF) return false;
+            const std::string& l = lines[i];
+            if (!l.empty() && std::fwrite(l.data(), 1, l.size(), f) != l.size()) return false;
+        }
+        return std::fflush(f) == 0 && !std::ferror(f);
+    };
+    return writeFileSafely(path, body, isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow);
+}
+
+// The lines to write for the focused row's subtree; none without one.
+std::vector<std::string> focusedSubtree() {
+    PBTextDisplay* view = documentView();
+    if (!view) return {};
+    int at = view->selectedIndex();
+    if (at < 0) return {};
+    return subtreeLines(*view, static_cast<size_t>(at));
+}
+
+bool writeOrReport(const std::string& path, const std::vector<std::string>& lines) {
+    if (writeLines(path, lines)) return true;
+    showError("Can't export file:", path);
+    return false;
+}
+
+// Labels, a layout and one partial update for the whole change.
+void repaint(PBTextDisplay& view) {
+    view.relabel();
+    view.needsLayout = true;
+    mainScreen->update(false);
+}
+
+void pushRecord(PBTextDisplay& view, int kind, int row, int count, const std::string& text) {
+    UndoRecord r;
+    r.kind = kind;
+    r.row = row;
+    r.count = count;
+    r.text = text;
+    view.undoStack.push_back(std::move(r));
+}
+
+// Removes rows [first, end) with their records; sets modified.
+void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
+    size_t count = end - first;
+    int p = static_cast<int>(first);
+    for (size_t i = first; i < end; ++i) {
+        PBListBoxItem* row = view.rowAt(static_cast<int>(i));
+        pushRecord(view, 2, p, 0, row->text);
+        if (row == currentItem) currentItem = nullptr;
+    }
+    view.removeRows(first, count);
+    pushRecord(view, 5, 0, static_cast<int>(count), std::string());
+    view.modified = true;
+}
+
+// Inserts prefix + each line as rows starting at position at, with their
+// records; currentItem ends on the last. Nothing for no lines.
+void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
+                const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    size_t firstNew = view.rowCount();
+    PBListBoxItem* last = nullptr;
+    for (const std::string& l : lines) last = view.addItem(prefix + l, "", ALIGN_LEFT);
+    view.insertRowsAt(at, firstNew);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        PBListBoxItem* row = view.rowAt(static_cast<int>(at + k));
+        pushRecord(view, 1, static_cast<int>(at + k), 0, row->text);
+    }
+    pushRecord(view, 4, 0, static_cast<int>(lines.size()), std::string());
+    currentItem = last;
+}
+
+void insertAtAnchor(PBTextDisplay& view, PBListBoxItem* anchor,
+                    const std::vector<std::string>& lines, int extra, bool before) {
+    int at = view.indexOf(anchor);
+    if (at < 0 || lines.empty()) return;
+    std::string prefix = indentString(outlineLevel(anchor->text) + extra);
+    insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
+    repaint(view);
+}
+
+// The document's file, or else the working folder.
+std::string chooserStart() {
+    if (mainScreen && !mainScreen->fileName.empty()) return mainScreen->fileName;
+    char buf[1024];
+    if (!getcwd(buf, 1023)) return "";
+    return buf;
+}
+
+bool chosen(int accepted, PBFileChooser* chooser, std::string* path) {
+    if (!accepted || !chooser || !mainScreen) return false;
+    *path = chosenPath(chooser->dirList.dir, chooser->dirList.name);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
+    std::vector<std::string> out;
+    if (root >= view.rowCount()) return out;
+    int level = outlineLevel(view.rowAt(static_cast<int>(root))->text);
+    size_t k = indentString(level).size();
+    size_t end = subtreeEnd(view, root);
+    out.reserve(end - root);
+    for (size_t i = root; i < end; ++i) {
+        const std::string& text = view.rowAt(static_cast<int>(i))->text;
+        out.push_back(text.substr(std::min(k, leadingSpaces(text))));
+    }
+    return out;
+}
+
+bool writeSubtree(const PBTextDisplay& view, PBListBoxItem* root, std::FILE* out) {
+    int at = view.indexOf(root);
+    bool ok = true;
+    if (at >= 0) {
+        std::vector<std::string> lines = subtreeLines(view, static_cast<size_t>(at));
+        for (size_t i = 0; i < lines.size() && ok; ++i) {
+            if (i > 0) ok = std::fputc('\n', out) != EOF;
+            const std::string& l = lines[i];
+            if (ok && !l.empty()) ok = std::fwrite(l.data(), 1, l.size(), out) == l.size();
+        }
+    }
+    return std::fflush(out) == 0 && ok;
+}
+
+bool exportSubtree(const std::string& path) { return writeOrReport(path, focusedSubtree()); }
+
+void deleteSubtree() {
+    PBTextDisplay* view = documentView();
+    if (!view) return;
+    int at = view->selectedIndex();
+    if (at < 0) return;
+    size_t first = static_cast<size_t>(at);
+    removeSubtreeRows(*view, first, subtreeEnd(*view, first));
+    repaint(*view);
+}
+
+bool importSubtree(PBListBoxItem* anchor, const std::string& path, int extra, bool before) {
+    std::vector<std::string> lines;
+    if (!readLines(path, &lines)) {
+        showError("Can't import file:", path);
+        return false;
+    }
+    if (PBTextDisplay* view = documentView()) insertAtAnchor(*view, anchor, lines, extra, before);
+    return true;
+}
+
+bool importSubtreeFile(const std::string& path, int extra, bool before) {
+    std::vector<std::string> lines;
+    if (!readLines(path, &lines)) {
+        showError("Can't import file:", path);
+        return false;
+    }
+    PBTextDisplay* view = documentView();
+    if (!view) return true;
+    if (PBListBoxItem* anchor = view->selectedItem())
+        insertAtAnchor(*view, anchor, lines, extra, before);
+    return true;
+}
+
+void insertOutlineLine(bool child) {
+    PBTextDisplay* view = documentView();
+    if (!view) return;
+    PBListBoxItem* r = view->selectedItem();
+    if (!r) return;
+    int level = outlineLevel(r->text) + (child ? 1 : 0);
+    PBListBoxItem* row = view->insertItemAfter(r, indentString(level));
+    view->relabel();
+    if (!row) return;
+    repaint(*view);
+    pushRecord(*view, 1, view->indexOf(row), 0, row->text);
+    currentItem = row;
+    view->editLine(false);
+}
+
+void copySubtree() { exportSubtree(clipboardPath()); }
+
+void cutSubtree() {
+    // Only what is safely in the clipboard may leave the document.
+    if (exportSubtree(clipboardPath())) deleteSubtree();
+}
+
+void pasteSubtree() { importSubtreeFile(clipboardPath(), 0, true); }
+
+void chooseSubtreeFile(int index) {
+    std::string start = chooserStart();
+    FileChooserCallback done = index == 43   ? export_chosen
+                               : index == 44 ? import_sibling_chosen
+                                             : import_child_chosen;
+    openFileChooser("Save", start.c_str(), "*", 1, done);
+}
+
+void export_chosen(int accepted, PBFileChooser* chooser) {
+    std::string path;
+    if (chosen(accepted, chooser, &path)) exportSubtree(path);
+}
+
+void import_sibling_chosen(int accepted, PBFileChooser* chooser) {
+    std::string path;
+    if (chosen(accepted, chooser, &path)) importSubtreeFile(path, 0, false);
+}
+
+void import_child_chosen(int accepted, PBFileChooser* chooser) {
+    std::string path;
+    if (chosen(accepted, chooser, &path)) importSubtreeFile(path, 1, false);
+}
+
+void shiftSubtree(bool demote) {
+    PBTextDisplay* view = documentView();
+    if (!view) return;
+    int at = view->selectedIndex();
+    if (at < 0) return;
+    size_t root = static_cast<size_t>(at);
+    int a = outlineLevel(view->rowAt(at)->text);
+    if (!demote && a == 1) return;
+    std::string unit = indentString(2);
+    size_t end = subtreeEnd(*view, root);
+    for (size_t i = root; i < end; ++i) {
+        PBListBoxItem* row = view->rowAt(static_cast<int>(i));
+        pushRecord(*view, 0, static_cast<int>(i), 0, row->text);
+        // Promote takes leading spaces only: a row with fewer than a unit
+        // keeps all of its text.
+        if (demote)
+            row->setText(unit + row->text);
+        else
+            row->setText(row->text.substr(std::min(unit.size(), leadingSpaces(row->text))));
+    }
+    pushRecord(*view, 3, 0, static_cast<int>(end - root), std::string());
+    repaint(*view);
+}
+
+void moveSubtree(bool down) {
+    PBTextDisplay* view = documentView();
+    if (!view) return;
+    int at = view->selectedIndex();
+    if (at < 0) return;
+    size_t q = static_cast<size_t>(at);
+    size_t n = view->rowCount();
+    int a = outlineLevel(view->rowAt(at)->text);
+    size_t end = subtreeEnd(*view, q);
+    size_t target = 0;
+    if (down) {
+        // end is the next line N; the target is the first line after N
+        // with a level <= a.
+        if (end >= n) return;
+        size_t t = end + 1;
+        while (t < n && outlineLevel(view->rowAt(static_cast<int>(t))->text) > a) ++t;
+        if (t >= n) return;
+        target = t;
+    } else {
+        size_t t = q;
+        bool found = false;
+        while (t > 0) {
+            --t;
+            if (outlineLevel(view->rowAt(static_cast<int>(t))->text) <= a) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return;
+        target = t;
+    }
+    std::vector<std::string> lines = subtreeLines(*view, q);
+    if (!writeOrReport(clipboardPath(), lines)) return;
+    removeSubtreeRows(*view, q, end);
+    // The moved lines go back from memory, exactly what the clipboard now
+    // holds: the subtree is never lost to a clipboard that vanished.
+    size_t place = down ? target - (end - q) : target;
+    std::string prefix = indentString(outlineLevel(view->rowAt(static_cast<int>(place))->text));
+    insertRows(*view, place, prefix, lines);
+    pushRecord(*view, 6, -1, 0, std::string());
+    repaint(*view);
+}

@@ -1,0 +1,63 @@
+// Subtree commands of outline mode: the clipboard file (copy, cut, paste),
+// export and import, deletion, new outline lines, promote, demote and the
+// moves. Each acts on the focused row of the document view and ends in one
+// repaint; a whole change is taken back by one Undo.
+#ifndef KESTO_APP_SUBTREE_H
+#define KESTO_APP_SUBTREE_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class PBFileChooser;
+class PBListBoxItem;
+class PBTextDisplay;
+
+// The lines of root's subtree as written out: each without the root
+// level's indentation, where only leading spaces are ever removed (a line
+// with fewer keeps its text whole).
+std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root);
+// Writes subtreeLines of root to out, separated by 0x0A with none at the
+// end, and flushes. False when a write failed.
+bool writeSubtree(const PBTextDisplay& view, PBListBoxItem* root, std::FILE* out);
+
+// Writes the focused row's subtree to path (an empty file without one) so
+// that a failure leaves any previous file whole. The clipboard's path is
+// replaced, never written through a link. False, with
+// "Can't export file:PATH" shown, when the file could not be written.
+bool exportSubtree(const std::string& path);
+// Removes the focused row's subtree (kind 2 per row, then kind 5); sets
+// modified.
+void deleteSubtree();
+// Inserts the lines of the file at path at anchor: prefixed for the
+// anchor's level plus extra, after the anchor in order or (before) just
+// above it; kind 1 per row, then kind 4 (nothing for an empty file).
+// False, with "Can't import file:PATH" shown, when it cannot be read.
+bool importSubtree(PBListBoxItem* anchor, const std::string& path, int extra, bool before);
+// importSubtree at the focused row; the message for an unreadable file
+// shows even without one.
+bool importSubtreeFile(const std::string& path, int extra, bool before);
+// One row with the indentation of the focused row's level (plus one for a
+// child) right below it, opened in the line editor.
+void insertOutlineLine(bool child);
+
+// Actions 46, 47 and 48 on the clipboard file; a failed export makes Cut
+// delete nothing.
+void copySubtree();
+void cutSubtree();
+void pasteSubtree();
+// Actions 43, 44, 45: the file chooser, then export or import.
+void chooseSubtreeFile(int index);
+void export_chosen(int accepted, PBFileChooser* chooser);
+void import_sibling_chosen(int accepted, PBFileChooser* chooser);
+void import_child_chosen(int accepted, PBFileChooser* chooser);
+
+// Promote (false) or Demote (true) the focused row's subtree by one unit:
+// kind 0 per row, then kind 3. Promote of a level-1 row does nothing.
+void shiftSubtree(bool demote);
+// Move Up (false) or Down (true) past the neighbouring subtree, through
+// the clipboard file: delete, insert before the target, then kind 6. With
+// no target, or when the clipboard cannot be written, nothing changes.
+void moveSubtree(bool down);
+
+#endif

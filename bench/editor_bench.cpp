@@ -1,0 +1,171 @@
+// The editor on large documents, run in process on the headless emulator:
+// start-up on a file to its first screen, saving it, editing a line and
+// deleting one (each with its relabelling and repaint), and the Undo of a
+// group of re-inserted rows. Lines are 60 bytes, as a typical note.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/cmdline.h"
+#include "app/kesto.h"
+#include "app/mainscreen.h"
+#include "platform/host/emulator.h"
+
+namespace {
+
+// A private folder for the documents and the settings; removed at exit.
+class Workspace {
+public:
+    Workspace() {
+        char tmpl[] = "/tmp/kesto-editor-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        path_ = tmpl;
+        setenv("KESTO_CONFIG", (path_ + "/kesto.cfg").c_str(), 1);
+        setenv("KESTO_CLIPBOARD", (path_ + "/clipboard.txt").c_str(), 1);
+        setenv("KESTO_STATE", (path_ + "/state").c_str(), 1);
+    }
+    ~Workspace() {
+        std::string command = "rm -rf '" + path_ + "'";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    }
+    // A document of n lines of 60 bytes (with the line end); made once.
+    std::string document(long n) {
+        std::string name = path_ + "/doc" + std::to_string(n) + ".txt";
+        if (access(name.c_str(), F_OK) == 0) return name;
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        if (!f) std::abort();
+        std::string line;
+        for (long i = 0; i < n; ++i) {
+            line = "line " + std::to_string(i) + " ";
+            line.resize(59, 'x');
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), f);
+        }
+        std::fclose(f);
+        return name;
+    }
+    std::string path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+// Starts the editor as `kesto FILE`, through the initialisation event and
+// the first repaint; the previous instance is taken down first.
+void startEditor(std::string& file) {
+    resetKesto();
+    emu::reset();
+    char program[] = "kesto";
+    char* argv[] = {program, &file[0], nullptr};
+    CommandLine cl = parseCommandLine(2, argv);
+    startFile = cl.startFile;
+    startLine = cl.startLine;
+    startSelectMode = cl.startSelectMode;
+    emu::start(main_iv_handler);
+    if (!mainScreen || mainScreen->textDisplay.rowCount() == 0) std::abort();
+}
+
+void run(const std::string& line) {
+    std::string err;
+    if (!emu::command(line, &err)) {
+        std::fprintf(stderr, "%s: %s\n", line.c_str(), err.c_str());
+        std::abort();
+    }
+}
+
+void BM_StartOnFile(benchmark::State& state) {
+    std::string file = workspace().document(state.range(0));
+    for (auto _ : state) startEditor(file);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    resetKesto();
+}
+BENCHMARK(BM_StartOnFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFile(benchmark::State& state) {
+    std::string file = workspace().document(state.range(0));
+    startEditor(file);
+    std::string target = workspace().path("saved.txt");
+    for (auto _ : state) {
+        if (!mainScreen->saveFile(target)) std::abort();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 60);
+    resetKesto();
+}
+BENCHMARK(BM_SaveFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// OK on the last row, a new text, commit: the keyboard round trip, the
+// relabelling of every row and one repaint.
+void BM_EditLastLine(benchmark::State& state) {
+    std::string file = workspace().document(state.range(0));
+    startEditor(file);
+    mainScreen->setLineNumbers(true);
+    mainScreen->gotoLine(-1);
+    for (auto _ : state) {
+        run("key OK");
+        run("type edited");
+    }
+    resetKesto();
+}
+BENCHMARK(BM_EditLastLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Delete of the middle row and its Undo, through the menu. At 10^k rows
+// each step changes the labels' width, so every row is measured again;
+// 50,000 shows the usual case.
+void BM_DeleteAndUndo(benchmark::State& state) {
+    std::string file = workspace().document(state.range(0));
+    startEditor(file);
+    mainScreen->setLineNumbers(true);
+    mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
+    for (auto _ : state) {
+        run("hold OK");
+        run("menu Edit > Delete");
+        run("longtap 300 400");
+        run("menu Undo");
+    }
+    resetKesto();
+}
+BENCHMARK(BM_DeleteAndUndo)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One Undo that puts back range(1) rows deleted one after the other at the
+// same place of a range(0)-row document (a group of kind 5), with its one
+// repaint.
+void BM_UndoDeletedGroup(benchmark::State& state) {
+    std::string file = workspace().document(state.range(0));
+    startEditor(file);
+    PBTextDisplay& view = mainScreen->textDisplay;
+    const int at = static_cast<int>(state.range(0) / 10);
+    const int count = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.undoStack.clear();
+        for (int i = 0; i < count; ++i) {
+            PBListBoxItem* row = view.rowAt(at);
+            view.undoStack.push_back({2, at, 0, row->text});
+            view.removeRow(row);
+        }
+        view.undoStack.push_back({5, -1, count, ""});
+        state.ResumeTiming();
+        view.undo();
+    }
+    if (view.rowCount() != static_cast<size_t>(state.range(0))) std::abort();
+    resetKesto();
+}
+BENCHMARK(BM_UndoDeletedGroup)
+    ->Args({100000, 10000})
+    ->Args({100000, 1000})
+    ->Iterations(5)  // the untimed set-up of each run costs more than the Undo
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

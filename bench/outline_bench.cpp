@@ -1,0 +1,175 @@
+// Outline mode on large documents, in process on the headless emulator:
+// the outline view of a 10^5-line outline, and Demote and Move Down of a
+// 10^4-line subtree inside a 10^5-line document, each with its Undo.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/cmdline.h"
+#include "app/kesto.h"
+#include "app/mainscreen.h"
+#include "app/outline.h"
+#include "app/outlineview.h"
+#include "platform/host/emulator.h"
+
+namespace {
+
+class Workspace {
+public:
+    Workspace() {
+        char tmpl[] = "/tmp/kesto-outline-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        path_ = tmpl;
+        setenv("KESTO_CONFIG", (path_ + "/kesto.cfg").c_str(), 1);
+        setenv("KESTO_CLIPBOARD", (path_ + "/clipboard.txt").c_str(), 1);
+        setenv("KESTO_STATE", (path_ + "/state").c_str(), 1);
+    }
+    ~Workspace() {
+        std::string command = "rm -rf '" + path_ + "'";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    }
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string p = path_ + "/" + name;
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        if (!f) std::abort();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return p;
+    }
+
+private:
+    std::string path_;
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+void startEditor(std::string file) {
+    resetKesto();
+    emu::reset();
+    char program[] = "kesto";
+    char* argv[] = {program, &file[0], nullptr};
+    CommandLine cl = parseCommandLine(2, argv);
+    startFile = cl.startFile;
+    startLine = cl.startLine;
+    startSelectMode = cl.startSelectMode;
+    emu::start(main_iv_handler);
+    if (!mainScreen || mainScreen->textDisplay.rowCount() == 0) std::abort();
+}
+
+// A line of an outline at level (1 to 4) with some markup: bullets, a
+// split line now and then, a hidden line with a child now and then.
+std::string outlineLine(long i, int level) {
+    std::string s(static_cast<size_t>(level - 1) * 2, ' ');
+    if (i % 7 == 0) s += "* ";
+    s += "entry " + std::to_string(i);
+    if (i % 11 == 0) s += "_more_detail";
+    if (i % 53 == 0) s = std::string(s.size() - s.find_first_not_of(' '), ' ') + "#hidden";
+    s.resize(std::max<size_t>(s.size(), 40), 'x');
+    return s;
+}
+
+std::string outlineDocument(long n) {
+    std::string doc;
+    const int levels[] = {1, 2, 3, 3, 2, 3, 4, 4, 2};
+    for (long i = 0; i < n; ++i) doc += outlineLine(i, levels[i % 9]) + "\n";
+    return doc;
+}
+
+// n lines: top-level lines, with a root at the middle whose subtree has
+// subtree lines, then a next sibling with three children and more lines.
+std::string subtreeDocument(long n, long subtree) {
+    std::string doc;
+    long root = n / 2;
+    long i = 0;
+    for (; i < root; ++i) doc += "top " + std::to_string(i) + "\n";
+    doc += "root\n";
+    for (long k = 1; k < subtree; ++k) doc += std::string(2 + 2 * (k % 3), ' ') + "child\n";
+    i += subtree;
+    doc += "next\n  n1\n  n2\n  n3\n";
+    i += 4;
+    for (; i < n; ++i) doc += "after " + std::to_string(i) + "\n";
+    return doc;
+}
+
+void BM_OutlineView(benchmark::State& state) {
+    long n = state.range(0);
+    startEditor(workspace().write("outline.txt", outlineDocument(n)));
+    mainScreen->textDisplay.selectIndex(static_cast<int>(n / 2), false);
+    for (auto _ : state) {
+        outlineAction(39);
+        state.PauseTiming();
+        if (outlineCount < n / 2) std::abort();
+        emu::command("cancel");
+        emu::clearTrace();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    resetKesto();
+}
+BENCHMARK(BM_OutlineView)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The builder alone, without the table's copy into the contents view.
+void BM_OutlineBuild(benchmark::State& state) {
+    long n = state.range(0);
+    startEditor(workspace().write("outline.txt", outlineDocument(n)));
+    const PBTextDisplay& view = mainScreen->textDisplay;
+    for (auto _ : state) {
+        long long position = 0;
+        auto entries = buildOutline(
+            view.rowCount(),
+            [&view](size_t i) -> const std::string& { return view.rowAt(static_cast<int>(i))->text; },
+            static_cast<size_t>(n / 2), &position);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    resetKesto();
+}
+BENCHMARK(BM_OutlineBuild)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// action is 51 (Demote) or 53 (Move Down); undo selects which half is
+// timed: the command, or the Undo that takes it back.
+void subtreeCommand(benchmark::State& state, int action, bool timeUndo) {
+    long n = state.range(0), subtree = state.range(1);
+    startEditor(workspace().write("subtree.txt", subtreeDocument(n, subtree)));
+    PBTextDisplay& view = mainScreen->textDisplay;
+    int root = static_cast<int>(n / 2);
+    for (auto _ : state) {
+        if (timeUndo) state.PauseTiming();
+        view.selectIndex(root, false);
+        outlineAction(action);
+        if (timeUndo) {
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+        }
+        view.undo();
+        if (view.rowAt(root)->text != "root" || !view.undoStack.empty()) std::abort();
+        if (timeUndo) {
+            state.PauseTiming();
+        }
+        emu::clearTrace();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * subtree);
+    resetKesto();
+}
+
+void BM_DemoteSubtree(benchmark::State& state) { subtreeCommand(state, 51, false); }
+void BM_DemoteSubtreeUndo(benchmark::State& state) { subtreeCommand(state, 51, true); }
+void BM_MoveDownSubtree(benchmark::State& state) { subtreeCommand(state, 53, false); }
+void BM_MoveDownSubtreeUndo(benchmark::State& state) { subtreeCommand(state, 53, true); }
+BENCHMARK(BM_DemoteSubtree)->Args({100000, 10000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoteSubtreeUndo)->Args({100000, 10000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveDownSubtree)->Args({100000, 10000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveDownSubtreeUndo)->Args({100000, 10000})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

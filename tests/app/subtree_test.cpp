@@ -1,0 +1,418 @@
+// The subtree clipboard, export and import, Delete Subtree and new outline
+// lines, driven through the outline dispatcher on the focused row.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/outline.h"
+#include "app/subtree.h"
+#include "tests/app/editor_harness.h"
+#include "toolkit/pbfilechooser.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+class SubtreeTest : public EditorTest {
+protected:
+    void TearDown() override {
+        delete PBFileChooser::chooserInstance;
+        EditorTest::TearDown();
+    }
+    void startOn(const std::string& bytes) {
+        writeFile("doc.txt", bytes);
+        start({path("doc.txt")});
+    }
+    std::string clipboard() const { return readFile("kestobuffer.txt"); }
+    // Undo as the menu runs it.
+    static void undo() { menu_handler(11); }
+    static std::string errorLine(const std::string& what, const std::string& p) {
+        return "Message 4 \"Error\" \"Can't " + what + " file:" + p + "\" 50000";
+    }
+};
+
+struct CopyCase {
+    const char* what;
+    int unit;
+    std::vector<std::string> doc;
+    int focus;
+    std::string bytes;
+};
+
+TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
+    const CopyCase cases[] = {
+        {"root at level 2", 2, {"x", "  A", "    B", "      C", "  D"}, 1, "A\n  B\n    C"},
+        {"a root without children", 2, {"A", "B"}, 0, "A"},
+        {"a whole document", 2, {"A", "  B", "  C"}, 0, "A\n  B\n  C"},
+        {"an empty line ends it", 2, {"A", "  B", "", "  C"}, 0, "A\n  B"},
+        {"unit 4", 4, {"    A", "        B", "         C", "D"}, 0, "A\n    B\n     C"},
+        {"carriage returns stay", 2, {"A\r", "  B\r"}, 0, "A\r\n  B\r"},
+        // Three spaces are level 3 and would need four removed: only the
+        // spaces go, never text.
+        {"a root short of its indentation", 2, {"   xyz", "       child"}, 0, "xyz\n   child"},
+        // With unit 3 a level-2 child may have fewer spaces than the four
+        // the re-indentation uses.
+        {"an odd unit", 3, {"A", " B", "     C"}, 0, "A\n B\n     C"},
+        {"an empty subtree line", 2, {"  A", ""}, 0, "A"},
+    };
+    for (const CopyCase& c : cases) {
+        std::string doc;
+        for (const std::string& l : c.doc) doc += l + "\n";
+        startOn(doc);
+        mainScreen->indentation = c.unit;
+        focusRow(c.focus);
+        size_t mark = traceMark();
+        outlineAction(46);
+        EXPECT_EQ(clipboard(), c.bytes) << c.what;
+        EXPECT_THAT(rows(), ElementsAreArray(c.doc)) << c.what;
+        EXPECT_TRUE(view().undoStack.empty()) << c.what;
+        EXPECT_FALSE(view().modified) << c.what;
+        EXPECT_EQ(countSince(mark, "Message"), 0) << c.what;
+        resetKesto();
+    }
+}
+
+TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
+    startOn("a\n  b\nc\n");
+    std::FILE* f = std::fopen(path("out.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(writeSubtree(view(), view().rowAt(0), f));
+    // Flushed: readable before the stream is closed.
+    EXPECT_EQ(readFile("out.txt"), "a\n  b");
+    std::fclose(f);
+}
+
+TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
+    startOn("r\n  a\n    b\n  c\nd\n");
+    focusRow(1);
+    size_t mark = traceMark();
+    outlineAction(47);
+    EXPECT_EQ(clipboard(), "a\n  b");
+    EXPECT_THAT(rows(), ElementsAre("r", "  c", "d"));
+    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(view().selectedIndex(), 1);  // the line that followed
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    ASSERT_EQ(view().undoStack.size(), 3u);
+    EXPECT_EQ(view().undoStack[0].kind, 2);
+    EXPECT_EQ(view().undoStack[0].row, 1);
+    EXPECT_EQ(view().undoStack[1].row, 1);
+    EXPECT_EQ(view().undoStack[2].kind, 5);
+    EXPECT_EQ(view().undoStack[2].count, 2);
+    undo();
+    EXPECT_THAT(rows(), ElementsAre("r", "  a", "    b", "  c", "d"));
+    EXPECT_TRUE(view().undoStack.empty());
+}
+
+TEST_F(SubtreeTest, CutThenPasteElsewhereUndoesInTwoSteps) {
+    startOn("A\n  a1\nB\n  b1\n");
+    focusRow(0);
+    outlineAction(47);
+    EXPECT_THAT(rows(), ElementsAre("B", "  b1"));
+    focusRow(1);
+    size_t mark = traceMark();
+    outlineAction(48);
+    EXPECT_THAT(rows(), ElementsAre("B", "  A", "    a1", "  b1"));
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    EXPECT_EQ(currentItem, view().rowAt(2));  // the last inserted line
+    EXPECT_EQ(view().selectedIndex(), 3);     // the focus stays
+    undo();
+    EXPECT_THAT(rows(), ElementsAre("B", "  b1"));
+    undo();
+    EXPECT_THAT(rows(), ElementsAre("A", "  a1", "B", "  b1"));
+}
+
+TEST_F(SubtreeTest, PasteBeforeIndentsForTheLinesLevel) {
+    startOn("x\n  y\n    z\n");
+    writeFile("kestobuffer.txt", "A\n  B\n    C");
+    focusRow(2);
+    outlineAction(48);
+    EXPECT_THAT(rows(), ElementsAre("x", "  y", "    A", "      B", "        C", "    z"));
+    ASSERT_EQ(view().undoStack.size(), 4u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(view().undoStack[k].kind, 1);
+        EXPECT_EQ(view().undoStack[k].row, 2 + k);
+    }
+    EXPECT_EQ(view().undoStack[3].kind, 4);
+    EXPECT_EQ(view().undoStack[3].count, 3);
+    EXPECT_FALSE(view().modified);
+    undo();
+    EXPECT_THAT(rows(), ElementsAre("x", "  y", "    z"));
+}
+
+TEST_F(SubtreeTest, PasteWithoutAClipboardReportsItAndChangesNothing) {
+    startOn("a\n");
+    size_t mark = traceMark();
+    outlineAction(48);
+    EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
+    EXPECT_THAT(rows(), ElementsAre("a"));
+    EXPECT_TRUE(view().undoStack.empty());
+}
+
+struct ImportCase {
+    const char* what;
+    std::string file;
+    int focus;
+    int extra;
+    std::vector<std::string> rows;
+};
+
+TEST_F(SubtreeTest, ImportPlacesTheFilesLinesAtTheAnchor) {
+    const ImportCase cases[] = {
+        {"as a child of a level-1 line", "p\n  q\n", 0, 1, {"A", "  p", "    q", "  a1", "B"}},
+        // As a sibling the lines go straight below the line, so its
+        // children now belong to the last imported line.
+        {"as a sibling of a level-1 line", "p\n  q\n", 0, 0, {"A", "p", "  q", "  a1", "B"}},
+        {"no line end at the end", "p\nq", 2, 0, {"A", "  a1", "B", "p", "q"}},
+        {"a carriage return stays", "p\r\nq\r\n", 2, 0, {"A", "  a1", "B", "p\r", "q\r"}},
+        {"empty lines inside", "p\n\nq\n", 1, 0, {"A", "  a1", "  p", "  ", "  q", "B"}},
+    };
+    for (const ImportCase& c : cases) {
+        startOn("A\n  a1\nB\n");
+        writeFile("in.txt", c.file);
+        focusRow(c.focus);
+        size_t mark = traceMark();
+        EXPECT_TRUE(importSubtreeFile(path("in.txt"), c.extra, false)) << c.what;
+        EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
+        EXPECT_EQ(view().selectedIndex(), c.focus) << c.what;
+        undo();
+        EXPECT_THAT(rows(), ElementsAre("A", "  a1", "B")) << c.what;
+        resetKesto();
+    }
+}
+
+TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
+    startOn("A\n");
+    writeFile("empty.txt", "");
+    EXPECT_TRUE(importSubtreeFile(path("empty.txt"), 0, false));
+    EXPECT_THAT(rows(), ElementsAre("A"));
+    EXPECT_TRUE(view().undoStack.empty());
+
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    for (const char* name : {"missing.txt", "folder", "pipe"}) {
+        size_t mark = traceMark();
+        EXPECT_FALSE(importSubtreeFile(path(name), 1, false)) << name;
+        EXPECT_TRUE(tracedSince(mark, errorLine("import", path(name)))) << name;
+    }
+    EXPECT_THAT(rows(), ElementsAre("A"));
+    EXPECT_TRUE(view().undoStack.empty());
+}
+
+TEST_F(SubtreeTest, ImportMessageCarriesTheWholeLongPath) {
+    startOn("A\n");
+    std::string longName = path(std::string(200, 'n') + "/" + std::string(200, 'm') + "/" +
+                                std::string(200, 'o') + ".txt");
+    size_t mark = traceMark();
+    EXPECT_FALSE(importSubtreeFile(longName, 0, false));
+    EXPECT_TRUE(tracedSince(mark, errorLine("import", longName)));
+}
+
+TEST_F(SubtreeTest, DeleteSubtreeCases) {
+    struct Case {
+        const char* what;
+        std::string doc;
+        int focus;
+        std::vector<std::string> rows;
+        int focusAfter;
+    } const cases[] = {
+        {"the only line", "A\n", 0, {}, -1},
+        {"stops at an empty line", "A\n  b\n\n  c\nD\n", 0, {"", "  c", "D"}, 0},
+        {"a subtree that ends the document", "A\nB\n  b\n", 1, {"A"}, 0},
+        {"a deep line only", "A\n  b\n    c\n  d\n", 2, {"A", "  b", "  d"}, 2},
+    };
+    for (const Case& c : cases) {
+        startOn(c.doc);
+        focusRow(c.focus);
+        currentItem = view().rowAt(c.focus);
+        size_t mark = traceMark();
+        outlineAction(42);
+        EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
+        EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
+        EXPECT_EQ(currentItem, nullptr) << c.what;
+        EXPECT_TRUE(view().modified) << c.what;
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
+        undo();
+        std::vector<std::string> back;
+        for (size_t i = 0; i < c.doc.size();) {
+            size_t e = c.doc.find('\n', i);
+            back.push_back(c.doc.substr(i, e - i));
+            i = e + 1;
+        }
+        EXPECT_THAT(rows(), ElementsAreArray(back)) << c.what;
+        resetKesto();
+    }
+}
+
+TEST_F(SubtreeTest, InsertOutlineLineGoesRightBelowAndOpensTheEditor) {
+    struct Case {
+        int action;
+        std::string start;
+    } const cases[] = {{41, "  "}, {40, "    "}};
+    for (const Case& c : cases) {
+        startOn("A\n  B\n    b\nC\n");
+        focusRow(1);
+        size_t mark = traceMark();
+        outlineAction(c.action);
+        EXPECT_THAT(rows(), ElementsAre("A", "  B", c.start, "    b", "C"));
+        EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"" + c.start + "\" " +
+                                          std::to_string(1024 + c.start.size())))
+            << c.action;
+        ASSERT_EQ(view().undoStack.size(), 1u);
+        EXPECT_EQ(view().undoStack[0].kind, 1);
+        EXPECT_EQ(view().undoStack[0].row, 2);
+        run("type " + c.start + "new");
+        EXPECT_EQ(rows()[2], c.start + "new");
+        EXPECT_EQ(view().undoStack.size(), 2u);
+        undo();
+        undo();
+        EXPECT_THAT(rows(), ElementsAre("A", "  B", "    b", "C"));
+        resetKesto();
+    }
+}
+
+TEST_F(SubtreeTest, CommandsWithoutAFocusedRow) {
+    startOn("");
+    ASSERT_EQ(view().selectedIndex(), -1);
+    outlineAction(46);
+    EXPECT_TRUE(fileExists("kestobuffer.txt"));
+    EXPECT_EQ(clipboard(), "");
+    writeFile("kestobuffer.txt", "x");
+    outlineAction(47);
+    EXPECT_EQ(clipboard(), "");
+    for (int action : {40, 41, 42, 48, 50, 51, 52, 53}) outlineAction(action);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(view().undoStack.empty());
+    size_t mark = traceMark();
+    EXPECT_FALSE(importSubtreeFile(path("none.txt"), 0, false));
+    EXPECT_TRUE(tracedSince(mark, errorLine("import", path("none.txt"))));
+}
+
+TEST_F(SubtreeTest, ExportThatCannotOpenReportsAndCutDeletesNothing) {
+    startOn("A\n  b\nC\n");
+    writeFile("old.txt", "old");
+    size_t mark = traceMark();
+    EXPECT_FALSE(exportSubtree(path("no/such/dir/out.txt")));
+    EXPECT_TRUE(tracedSince(mark, errorLine("export", path("no/such/dir/out.txt"))));
+
+    // The clipboard's folder is gone: Cut keeps the subtree.
+    setenv("KESTO_CLIPBOARD", path("gone/kestobuffer.txt").c_str(), 1);
+    focusRow(0);
+    mark = traceMark();
+    outlineAction(47);
+    EXPECT_TRUE(tracedSince(mark, errorLine("export", path("gone/kestobuffer.txt"))));
+    EXPECT_THAT(rows(), ElementsAre("A", "  b", "C"));
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_FALSE(view().modified);
+}
+
+// A file size limit makes the write fail part-way, as a full disk would.
+TEST_F(SubtreeTest, ExportThatFailsPartWayLeavesThePreviousFile) {
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += "  line number " + std::to_string(i) + "\n";
+    startOn("root\n" + big + "end\n");
+    writeFile("out.txt", "previous");
+    writeFile("kestobuffer.txt", "clip");
+    focusRow(0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        size_t mark = traceMark();
+        int code = 0;
+        if (exportSubtree(path("out.txt"))) code |= 1;
+        if (!tracedSince(mark, errorLine("export", path("out.txt")))) code |= 2;
+        outlineAction(47);  // Cut: the clipboard write fails too
+        if (view().rowCount() != 2002) code |= 4;
+        if (!tracedSince(mark, errorLine("export", path("kestobuffer.txt")))) code |= 8;
+        mark = traceMark();
+        outlineAction(53);  // nor does a move go on
+        if (view().rowCount() != 2002 || !view().undoStack.empty()) code |= 16;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1 reported success, 2 no message, 4 Cut deleted, 8 no Cut message, 16 move changed";
+    EXPECT_EQ(readFile("out.txt"), "previous");
+    EXPECT_EQ(readFile("kestobuffer.txt"), "clip");
+}
+
+TEST_F(SubtreeTest, ClipboardLinkIsReplacedNeverFollowed) {
+    startOn("A\n  b\n");
+    writeFile("victim.txt", "keep me");
+    ASSERT_EQ(symlink(path("victim.txt").c_str(), path("kestobuffer.txt").c_str()), 0);
+
+    // Reading does not follow the planted link.
+    focusRow(0);
+    size_t mark = traceMark();
+    outlineAction(48);
+    EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
+    EXPECT_THAT(rows(), ElementsAre("A", "  b"));
+
+    // Writing puts a file of its own in the link's place.
+    outlineAction(46);
+    EXPECT_EQ(readFile("victim.txt"), "keep me");
+    struct stat st;
+    ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(clipboard(), "A\n  b");
+    outlineAction(48);
+    EXPECT_THAT(rows(), ElementsAre("A", "  b", "A", "  b"));
+}
+
+TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
+    startOn("A\n  b\n");
+    writeFile("real.txt", "old");
+    ASSERT_EQ(symlink(path("real.txt").c_str(), path("link.txt").c_str()), 0);
+    focusRow(0);
+    EXPECT_TRUE(exportSubtree(path("link.txt")));
+    EXPECT_EQ(readFile("real.txt"), "A\n  b");
+}
+
+TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
+    startOn("A\n  b\nC\n");
+    focusRow(0);
+    outlineAction(43);
+    PBFileChooser* chooser = PBFileChooser::chooserInstance;
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->getText(), "Save");
+    EXPECT_EQ(chooser->mode, 1);
+    EXPECT_EQ(chooser->filterBox.getText(), "*");
+    EXPECT_EQ(chooser->dirList.dir, dir());  // the document's folder
+    chooser->dirList.name = "tree.txt";
+    chooser->onButton(&chooser->okButton);
+    EXPECT_EQ(readFile("tree.txt"), "A\n  b");
+
+    focusRow(2);
+    outlineAction(45);
+    chooser->dirList.name = "tree.txt";
+    chooser->onButton(&chooser->okButton);
+    EXPECT_THAT(rows(), ElementsAre("A", "  b", "C", "  A", "    b"));
+
+    focusRow(0);
+    outlineAction(44);
+    chooser->dirList.name = "tree.txt";
+    chooser->onButton(&chooser->okButton);
+    EXPECT_THAT(rows(), ElementsAre("A", "A", "  b", "  b", "C", "  A", "    b"));
+
+    // Cancel runs nothing.
+    outlineAction(44);
+    chooser->dirList.name = "tree.txt";
+    chooser->onButton(&chooser->cancelButton);
+    EXPECT_EQ(rows().size(), 7u);
+}
+
+}  // namespace
