@@ -42,7 +42,9 @@ void openFileCommand(int index) {
     switch (index) {
         case 0: openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen); break;
         case 1: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
-        case 2: openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", 0, import_chosen); break;
+        case 2:
+            openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", 0, import_chosen);
+            break;
         default: break;
     }
 }

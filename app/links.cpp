@@ -39,11 +39,12 @@ LinkTarget parseLink(const std::string& text) {
 
 int bookPageIndex(const LinkTarget& link) {
     if (!link.hasArgument) return 0;
-    // Digits at the very start; a page number too big for the reader's
-    // 32 bits is held at the largest one.
+    // Spaces before the number are allowed, as after the other separators;
+    // a page number too big for the reader's 32 bits is held at the largest.
     long long value = 0;
     size_t k = 0;
     const std::string& a = link.argument;
+    while (k < a.size() && a[k] == ' ') ++k;
     while (k < a.size() && a[k] >= '0' && a[k] <= '9') {
         value = value * 10 + (a[k] - '0');
         if (value > INT32_MAX) value = INT32_MAX;
@@ -53,7 +54,8 @@ int bookPageIndex(const LinkTarget& link) {
 }
 
 void selectOutlineLine(long long line) {
-    if (!mainScreen || line < 0 || line >= static_cast<long long>(mainScreen->textDisplay.rowCount()))
+    if (!mainScreen || line < 0 ||
+        line >= static_cast<long long>(mainScreen->textDisplay.rowCount()))
         return;
     mainScreen->textDisplay.selectIndex(static_cast<int>(line), true);
 }
@@ -65,9 +67,9 @@ void followBook(const char* text, long long position) {
         // "rb+": the reader's file is updated, never created here.
         if (FILE* f = iv_fopen(data, "rb+")) {
             uint32_t v = static_cast<uint32_t>(page);
-            unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                      static_cast<unsigned char>(v >> 16),
-                                      static_cast<unsigned char>(v >> 24)};
+            unsigned char bytes[4] = {
+                static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
             if (iv_fseek(f, 4, SEEK_SET) == 0) iv_fwrite(bytes, 4, 1, f);
             iv_fclose(f);
         }

@@ -140,7 +140,9 @@ void showOutline(long long current) {
     size_t n = std::min(built.size(), static_cast<size_t>(INT_MAX));
     outlineTexts.reserve(n);
     outlineLines.reserve(n);
-    outlineEntries.reserve(n);
+    // Never a null table, even without entries: the platform gets a valid
+    // pointer.
+    outlineEntries.reserve(n > 0 ? n : 1);
     for (size_t k = 0; k < n; ++k) {
         outlineTexts.push_back(std::move(built[k].text));
         outlineLines.push_back(static_cast<long long>(built[k].line));

@@ -40,13 +40,14 @@ KestoPref::KestoPref()
       autosaveBox("", this) {
     std::vector<std::string> keys;
     for (const auto& k : keyNames) keys.push_back(k.second);
-    for (PBLabel* l : {&viewOutlineLabel, &quickSaveLabel, &insertAfterLabel, &openMenuLabel,
-                       &autosaveLabel})
+    for (PBLabel* l :
+         {&viewOutlineLabel, &quickSaveLabel, &insertAfterLabel, &openMenuLabel, &autosaveLabel})
         makeLabel(*l);
     for (int a = 0; a < 4; ++a) boxOf(a)->choices = keys;
     autosaveBox.choices = {"-", "1 min", "5 min", "10 min", "30 min"};
     // Values are picked from the box's menu, never typed.
-    for (PBComboBox* b : {&viewOutlineBox, &quickSaveBox, &insertAfterBox, &openMenuBox, &autosaveBox})
+    for (PBComboBox* b :
+         {&viewOutlineBox, &quickSaveBox, &insertAfterBox, &openMenuBox, &autosaveBox})
         b->input.setFocusable(false);
     // The order of the children is the order the focus moves in.
     addChild(&viewOutlineLabel);
@@ -63,7 +64,10 @@ KestoPref::KestoPref()
     closeButton.clicked.connect(sigc::mem_fun(*this, &KestoPref::onCloseClicked));
 }
 
-KestoPref::~KestoPref() { ClearTimer(aus_timer); }
+KestoPref::~KestoPref() {
+    ClearTimer(aus_timer);
+    autosaveInterval = 0;
+}
 
 PBComboBox* KestoPref::boxOf(int action) {
     PBComboBox* boxes[4] = {&viewOutlineBox, &quickSaveBox, &insertAfterBox, &openMenuBox};
@@ -121,7 +125,8 @@ void KestoPref::close(bool accepted) {
 
 void KestoPref::load(iconfig* store) {
     for (const char* action : actions) bindings[action] = ReadInt(store, action, 0);
-    autosaveBox.setText(ReadString(store, "AutosaveInt", "-"));
+    const char* interval = ReadString(store, "AutosaveInt", "-");
+    autosaveBox.setText(interval ? interval : "-");
     applyAutosave();
 }
 

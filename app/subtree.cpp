@@ -70,7 +70,8 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
         }
         return std::fflush(f) == 0 && !std::ferror(f);
     };
-    return writeFileSafely(path, body, isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow);
+    return writeFileSafely(path, body,
+                           isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow);
 }
 
 // The lines to write for the focused row's subtree; none without one.

@@ -1,8 +1,11 @@
 // The editor on large documents, run in process on the headless emulator:
-// start-up on a file to its first screen, saving it, editing a line and
-// deleting one (each with its relabelling and repaint), and the Undo of a
-// group of re-inserted rows. Lines are 60 bytes, as a typical note.
+// a whole session beside the same work done by vim, start-up on a file to
+// its first screen, saving it, editing a line and deleting one (each with
+// its relabelling and repaint), and the Undo of a group of re-inserted
+// rows. Lines are 60 bytes, as a typical note.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -165,6 +168,107 @@ BENCHMARK(BM_UndoDeletedGroup)
     ->Args({100000, 1000})
     ->Iterations(5)  // the untimed set-up of each run costs more than the Undo
     ->Unit(benchmark::kMillisecond);
+
+// This process's peak resident memory starts again from what it holds now,
+// after handing back what earlier benchmarks freed (where the kernel allows
+// it; else the peak stays that of the process).
+void resetPeakMemory() {
+    malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The peak since resetPeakMemory, in megabytes.
+double peakMegabytes() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        }
+        std::fclose(f);
+        if (kb >= 0) return static_cast<double>(kb) / 1024.0;
+    }
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// Start on the file to the first screen, go to the last line, edit it,
+// insert a line after it and delete it, undo the deletion, save, close.
+void BM_WholeSession(benchmark::State& state) {
+    std::string file = workspace().document(state.range(0));
+    std::string target = workspace().path("session.txt");
+    resetPeakMemory();
+    for (auto _ : state) {
+        startEditor(file);
+        mainScreen->gotoLine(-1);
+        run("key OK");
+        run("type edited");
+        run("hold OK");
+        run("menu Edit > Insert After");
+        run("type inserted");
+        run("hold OK");
+        run("menu Edit > Delete");
+        run("longtap 300 400");
+        run("menu Undo");
+        if (!mainScreen->saveFile(target)) std::abort();
+        resetKesto();
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_WholeSession)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same work in vim, started as its own process, for comparison: go to
+// the last line, change it, append a line, delete it, write, quit.
+void BM_VimSession(benchmark::State& state) {
+    if (std::system("vim --version >/dev/null 2>&1") != 0) {
+        state.SkipWithError("vim is not installed");
+        return;
+    }
+    std::string file = workspace().document(state.range(0));
+    std::string target = workspace().path("vim.txt");
+    // The commands of one -es run form one undo step, so vim's "undo" would
+    // take back all of them: it is left out.
+    std::string command =
+        "vim -u NONE -i NONE -n -es -c '$' -c 's/.*/edited/' "
+        "-c 'call append(line(\"$\"), \"inserted\")' -c '$' -c 'delete' -c 'w! " +
+        target + "' -c 'q!' '" + file + "' </dev/null >/dev/null 2>&1";
+    // A child forked from here would count this process's memory as its
+    // own; time(1) reports vim's alone.
+    std::string peakFile = workspace().path("vim-peak.txt");
+    bool timed = access("/usr/bin/time", X_OK) == 0;
+    if (timed) command = "/usr/bin/time -f %M -o '" + peakFile + "' " + command;
+    long peakKb = 0;
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("vim failed");
+            return;
+        }
+        state.PauseTiming();
+        long kb = 0;
+        if (std::FILE* f = timed ? std::fopen(peakFile.c_str(), "r") : nullptr) {
+            if (std::fscanf(f, "%ld", &kb) != 1) kb = 0;
+            std::fclose(f);
+        }
+        if (kb > peakKb) peakKb = kb;
+        state.ResumeTiming();
+    }
+    if (timed) state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_VimSession)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -124,7 +124,9 @@ void BM_OutlineBuild(benchmark::State& state) {
         long long position = 0;
         auto entries = buildOutline(
             view.rowCount(),
-            [&view](size_t i) -> const std::string& { return view.rowAt(static_cast<int>(i))->text; },
+            [&view](size_t i) -> const std::string& {
+                return view.rowAt(static_cast<int>(i))->text;
+            },
             static_cast<size_t>(n / 2), &position);
         benchmark::DoNotOptimize(entries.data());
     }

@@ -19,8 +19,8 @@ const int kSizes[] = {1000, 10000, 100000, 1000000};
 
 // Lines of a plain-text document: mostly short, some long enough to wrap.
 std::string lineText(int i) {
-    static const char* const words[] = {"the", "list", "of", "rows", "editor", "line",
-                                        "kesto", "text", "file", "reader", "ink", "page"};
+    static const char* const words[] = {"the",   "list", "of",   "rows",   "editor", "line",
+                                        "kesto", "text", "file", "reader", "ink",    "page"};
     unsigned h = static_cast<unsigned>(i) * 2654435761u;
     int n = 2 + static_cast<int>(h % 9);
     if (h % 13 == 0) n += 20;  // a paragraph that wraps

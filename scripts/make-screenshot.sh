@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png, the README's picture, with a session script's
-# `shot` command. Headless: no display is needed.
+# `shot` command. Headless: no display is needed. The editor starts from
+# empty settings in a scratch folder, so the picture is the same for
+# everyone and nobody's own settings are read or changed.
 #   scripts/make-screenshot.sh [path/to/kesto]
 set -euo pipefail
+if [ -n "${1:-}" ]; then kesto="$(realpath -m "$1")"; fi
 cd "$(dirname "$0")/.."
-kesto="${1:-build/app/kesto}"
+kesto="${kesto:-build/app/kesto}"
 [ -x "$kesto" ] || { echo "make-screenshot: $kesto is not built (make test builds it)" >&2; exit 1; }
-script="$(mktemp)"
-trap 'rm -f "$script"' EXIT
-cat >"$script" <<'SCRIPT'
-# A key press shows in the status line; a held OK opens the menu.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cat >"$work/session" <<'SCRIPT'
+# Down moves the focus; a held OK opens the menu.
 key DOWN
 hold OK 1
 shot docs/screenshot.png
 SCRIPT
 mkdir -p docs
-env -u KESTO_TRACE KESTO_SCRIPT="$script" "$kesto" samples/welcome.txt </dev/null
+env -u KESTO_TRACE -u KESTO_SCREEN KESTO_SCRIPT="$work/session" \
+  KESTO_CONFIG="$work/config/kesto.cfg" KESTO_CLIPBOARD="$work/kestobuffer.txt" \
+  KESTO_APP="$work/bin/kesto.app" KESTO_STATE="$work/state" \
+  "$kesto" samples/welcome.txt </dev/null
 echo "wrote docs/screenshot.png"

@@ -137,7 +137,7 @@ public:
           patLen_(std::strlen(reinterpret_cast<const char*>(pattern))) {
         // A dense table for the names and patterns people use; a set for
         // freak sizes, which holds only what the search reaches.
-        constexpr std::size_t kDenseStates = std::size_t{1} << 24;
+        constexpr std::size_t kDenseStates = std::size_t{1} << 28;  // bits: 32 MB
         if (nameLen_ < kDenseStates && patLen_ < kDenseStates) {
             std::size_t states = (nameLen_ + 1) * (patLen_ + 1) * 2;
             if (states <= kDenseStates) dense_.assign((states + 63) / 64, 0);

@@ -6,8 +6,8 @@
 #include "loop.h"
 #include "png.h"
 #include "screen.h"
-#include "text.h"
 #include "script.h"
+#include "text.h"
 #include "trace.h"
 #include "ui.h"
 

@@ -105,7 +105,8 @@ private:
         for (size_t i = 0; i < entries_.size(); ++i) {
             long long p = entries_[i].position;
             if (p == position) return static_cast<int>(i);
-            if (p < position && (best < 0 || p > entries_[best].position)) best = static_cast<int>(i);
+            if (p < position && (best < 0 || p > entries_[best].position))
+                best = static_cast<int>(i);
         }
         return std::max(best, 0);
     }

@@ -132,7 +132,8 @@ public:
         drawTitle();
         drawText();
         for (size_t r = 0; r < rows_.size(); ++r)
-            for (size_t c = 0; c < rows_[r].size(); ++c) drawKey(static_cast<int>(r), static_cast<int>(c));
+            for (size_t c = 0; c < rows_[r].size(); ++c)
+                drawKey(static_cast<int>(r), static_cast<int>(c));
     }
 
     void handle(int type, int par1, int par2) override {
@@ -276,10 +277,10 @@ private:
         std::string count = std::to_string(text_.size()) + "/" + std::to_string(limit_);
         useFont(look_.regular, WHITE);
         int cw = StringWidth(count.c_str()) + look_.pad;
-        drawLabel(Rect{bar.x + look_.pad, bar.y, bar.w - 3 * look_.pad - cw, bar.h}, title_, look_.bold,
-                  WHITE, ALIGN_LEFT);
-        drawLabel(Rect{bar.x + bar.w - look_.pad - cw, bar.y, cw, bar.h}, count, look_.regular, WHITE,
-                  ALIGN_RIGHT);
+        drawLabel(Rect{bar.x + look_.pad, bar.y, bar.w - 3 * look_.pad - cw, bar.h}, title_,
+                  look_.bold, WHITE, ALIGN_LEFT);
+        drawLabel(Rect{bar.x + bar.w - look_.pad - cw, bar.y, cw, bar.h}, count, look_.regular,
+                  WHITE, ALIGN_RIGHT);
     }
 
     void drawText() {
@@ -301,7 +302,8 @@ private:
             // Wider than the box, so that the line never wraps again.
             DrawTextRect(t.x, y, 2 * t.w + look_.size, look_.line, part.c_str(), ALIGN_LEFT);
             if (k == at) {
-                int cx = t.x + StringWidth(text_.substr(ls[k].begin, cursor_ - ls[k].begin).c_str());
+                int cx =
+                    t.x + StringWidth(text_.substr(ls[k].begin, cursor_ - ls[k].begin).c_str());
                 FillArea(std::min(cx, t.x + t.w - 2), y, 2, look_.line, BLACK);
             }
         }
@@ -410,7 +412,8 @@ private:
         useFont(look_.regular, BLACK);
         Rect t = textInside();
         std::vector<TextLine> ls = lines(t.w);
-        size_t k = firstLine_ + static_cast<size_t>(std::max(0, (y - t.y) / std::max(1, look_.line)));
+        size_t k =
+            firstLine_ + static_cast<size_t>(std::max(0, (y - t.y) / std::max(1, look_.line)));
         k = std::min(k, ls.size() - 1);
         size_t i = ls[k].begin;
         int pen = t.x;

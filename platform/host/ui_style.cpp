@@ -127,7 +127,9 @@ void drawTriangle(const Rect& r, Pointing d, int colour) {
             case Pointing::Down:
                 FillArea(r.x + mid - half, r.y + r.h - 1 - i, 2 * half + 1, 1, colour);
                 break;
-            case Pointing::Left: FillArea(r.x + i, r.y + mid - half, 1, 2 * half + 1, colour); break;
+            case Pointing::Left:
+                FillArea(r.x + i, r.y + mid - half, 1, 2 * half + 1, colour);
+                break;
             case Pointing::Right:
                 FillArea(r.x + r.w - 1 - i, r.y + mid - half, 1, 2 * half + 1, colour);
                 break;

@@ -139,8 +139,8 @@ TEST_F(FileCommandsTest, OpenOfAnEntryThatCannotBeReadReportsItAndKeepsTheDocume
     pickRow("gone.txt");
     size_t mark = traceMark();
     emu::tap(kOkX, kOkY);
-    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") +
-                                      "\" 50000"));
+    EXPECT_TRUE(tracedSince(
+        mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     run("dismiss");
     EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
     EXPECT_EQ(mainScreen->fileName, path("a.txt"));
@@ -191,8 +191,8 @@ TEST_F(FileCommandsTest, SaveThatFailsReportsItAndChangesNothingElse) {
     run("type " + path("no folder/x.txt"));
     size_t mark = traceMark();
     emu::tap(kOkX, kOkY);
-    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't save file:" +
-                                      path("no folder/x.txt") + "\" 50000"));
+    EXPECT_TRUE(tracedSince(
+        mark, "Message 4 \"Error\" \"Can't save file:" + path("no folder/x.txt") + "\" 50000"));
     run("dismiss");
     EXPECT_FALSE(fileExists("no folder"));
     EXPECT_TRUE(view().modified);
@@ -216,8 +216,8 @@ TEST_F(FileCommandsTest, SaveAnswerWithoutANameIsRefusedAsAFolder) {
     chooser().close(true);
     size_t mark = traceMark();
     save_chosen(1, &chooser());
-    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't save file:" + path("folder") +
-                                      "\" 50000"));
+    EXPECT_TRUE(
+        tracedSince(mark, "Message 4 \"Error\" \"Can't save file:" + path("folder") + "\" 50000"));
     struct stat st;
     ASSERT_EQ(stat(path("folder").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -276,8 +276,8 @@ TEST_F(FileCommandsTest, RecentFilesReachTheConfigurationOnQuit) {
     emu::tap(kPathX, kPathY);
     run("type " + path("saved.txt"));
     emu::tap(kOkX, kOkY);
-    EXPECT_EQ(recent(), (std::vector<std::string>{path("saved.txt"), path("a.txt"),
-                                                  path("b.txt")}));
+    EXPECT_EQ(recent(),
+              (std::vector<std::string>{path("saved.txt"), path("a.txt"), path("b.txt")}));
     // A change, so that Quit asks and its Yes saves the settings in process.
     holdOkOn(0);
     run("menu Edit > Delete");

@@ -1,14 +1,14 @@
 // "BOOK:" and "LNK:" links followed from the outline view.
+#include "app/links.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/links.h"
 #include "app/outline.h"
 #include "app/outlineview.h"
 #include "tests/app/editor_harness.h"
@@ -28,7 +28,7 @@ TEST(LinkParts, SplitTitlePathAndArgument) {
         {" /mnt/ext1/list.txt", "", "/mnt/ext1/list.txt", false, ""},
         {" /mnt/ext1/b.txt: 7", "", "/mnt/ext1/b.txt", true, " 7"},
         {" /a b.txt  ", "", "/a b.txt  ", false, ""},  // trailing spaces stay
-        {"a|b|c:d:e", "a", "b|c", true, "d:e"},         // only the first '|' and ':'
+        {"a|b|c:d:e", "a", "b|c", true, "d:e"},        // only the first '|' and ':'
         {"/x.txt:", "", "/x.txt", true, ""},
         {"", "", "", false, ""},
     };
@@ -46,8 +46,11 @@ TEST(LinkParts, BookPageIndexIsThePageMinusOne) {
         std::string text;
         int page;
     } const cases[] = {
-        {"/a.pdf:12", 11}, {"/a.pdf:1", 0},   {"/a.pdf:0", -1}, {"/a.pdf:x", -1},
-        {"/a.pdf:", -1},   {"/a.pdf", 0},     {"/a.pdf:7x", 6}, {"/a.pdf:99999999999", INT32_MAX - 1},
+        {"/a.pdf:12", 11}, {"/a.pdf:1", 0},
+        {"/a.pdf:0", -1},  {"/a.pdf:x", -1},
+        {"/a.pdf:", -1},   {"/a.pdf", 0},
+        {"/a.pdf:7x", 6},  {"/a.pdf: 12", 11},
+        {"/a.pdf:-3", -1}, {"/a.pdf:99999999999", INT32_MAX - 1},
     };
     for (const Case& c : cases) EXPECT_EQ(bookPageIndex(parseLink(c.text)), c.page) << c.text;
 }
@@ -59,9 +62,7 @@ protected:
         start({path("doc.txt")});
     }
     // A book's data file as the reader keeps it: eight bytes.
-    std::string dataFile(const std::string& book) {
-        return GetAssociatedFile(book.c_str(), 0);
-    }
+    std::string dataFile(const std::string& book) { return GetAssociatedFile(book.c_str(), 0); }
     static int32_t pageIn(const std::string& bytes) {
         if (bytes.size() < 8) return -12345;
         uint32_t v = 0;

@@ -57,6 +57,7 @@ std::vector<std::string> letters(const std::string& s) {
 }
 
 TEST_F(MenuTest, RecentFilesKeepTheirOrder) {
+    // clang-format off
     const RecentCase cases[] = {
         {"none", {}, {}},
         {"each new path goes first", letters("cba"), letters("abc")},
@@ -71,6 +72,7 @@ TEST_F(MenuTest, RecentFilesKeepTheirOrder) {
         {"paths are compared byte for byte", {"a.txt", "A.txt", "./a.txt"},
          {"./a.txt", "A.txt", "a.txt"}},
     };
+    // clang-format on
     for (const RecentCase& c : cases) {
         SCOPED_TRACE(c.what);
         resetMenus();
@@ -103,6 +105,7 @@ struct StateCase {
 };
 
 TEST_F(MenuTest, EntriesFollowTheEditorState) {
+    // clang-format off
     const StateCase cases[] = {
         {"no current row", false, true, 2, false, false,
          {128, 2, 128, 128, 128, 128, 7, 2, 2, 7}},
@@ -113,6 +116,7 @@ TEST_F(MenuTest, EntriesFollowTheEditorState) {
         {"indentation 3", true, false, 3, false, true, {2, 128, 5, 6, 128, 2, 2, 7, 2, 2}},
         {"indentation -1", false, false, -1, true, true, {128, 2, 128, 128, 128, 2, 2, 7, 7, 2}},
     };
+    // clang-format on
     startOn("a\nb\n");
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,11 +128,11 @@ TEST_F(MenuTest, EntriesFollowTheEditorState) {
         if (c.undo) view().undoStack.push_back({0, 0, 0, "a"});
         mainScreen->updateMenuStates();
         std::vector<int> kinds = {
-            mainMenu[mainEditLine].type,          mainMenu[mainNewLine].type,
-            mainMenu[mainEdit].type,              mainMenu[mainEditSeparator].type,
-            mainMenu[mainEditOutline].type,       mainMenu[mainUndo].type,
-            optionsMenu[optionsIndent2].type,     optionsMenu[optionsIndent4].type,
-            optionsMenu[optionsOpenLast].type,    optionsMenu[optionsEnableOutline].type,
+            mainMenu[mainEditLine].type,       mainMenu[mainNewLine].type,
+            mainMenu[mainEdit].type,           mainMenu[mainEditSeparator].type,
+            mainMenu[mainEditOutline].type,    mainMenu[mainUndo].type,
+            optionsMenu[optionsIndent2].type,  optionsMenu[optionsIndent4].type,
+            optionsMenu[optionsOpenLast].type, optionsMenu[optionsEnableOutline].type,
         };
         EXPECT_EQ(kinds, c.kinds);
     }
@@ -203,9 +207,10 @@ TEST_F(MenuTest, AboutShowsTheUsage) {
     size_t mark = traceMark();
     holdOkOn(0);
     run("menu File > About");
-    EXPECT_TRUE(tracedSince(mark,
-                            "Message 1 \"Kesto\" \"Kesto v 1.1.0\\nOK or click - edit line\\nlong OK "
-                            "or long click - menu\" 50000"));
+    EXPECT_TRUE(
+        tracedSince(mark,
+                    "Message 1 \"Kesto\" \"Kesto v 1.1.0\\nOK or click - edit line\\nlong OK "
+                    "or long click - menu\" 50000"));
 }
 
 TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
@@ -227,8 +232,8 @@ TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
 
     mark = traceMark();
     menu_handler(24);  // gone.txt
-    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") +
-                                      "\" 50000"));
+    EXPECT_TRUE(tracedSince(
+        mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("b1"));
     EXPECT_EQ(mainScreen->fileName, path("b.txt"));
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt"), path("a.txt"), path("gone.txt")}));
@@ -248,6 +253,7 @@ struct ConvertCase {
 };
 
 TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
+    // clang-format off
     const ConvertCase cases[] = {
         {"from cp1251", 33, "\xcf\xf0\xe8\xe2\xe5\xf2", "Привет"},
         {"from cp1251, 0x98", 33, "\x98", "\xc2\x98"},
@@ -264,6 +270,7 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         {"ASCII stays", 35, "plain text", "plain text"},
         {"an empty row stays empty", 36, "", ""},
     };
+    // clang-format on
     for (const ConvertCase& c : cases) {
         SCOPED_TRACE(c.what);
         resetKesto();
@@ -315,8 +322,8 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndRecordsNoUndo) {
     // The failed import changes nothing.
     mark = traceMark();
     importChosenPath(path("missing.txt"));
-    EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't open file:" + path("missing.txt") +
-                                      "\" 50000"));
+    EXPECT_TRUE(tracedSince(
+        mark, "Message 4 \"Error\" \"Can't open file:" + path("missing.txt") + "\" 50000"));
     EXPECT_EQ(view().rowCount(), 5003u);
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -39,33 +40,92 @@ const int kPromote = 50, kDemote = 51, kUp = 52, kDown = 53;
 TEST_F(OutlineMovesTest, EachCommandChangesTheTreeAndOneUndoRestoresIt) {
     const std::string s18(18, ' ');
     const MoveCase cases[] = {
-        {"demote a level-1 line and its subtree", 2, {"A", "  B", "  C", "D"}, 0, kDemote,
-         {"  A", "    B", "    C", "D"}, 0},
-        {"promote a level-2 subtree", 2, {"A", "  B", "    c", "  D"}, 1, kPromote,
-         {"A", "B", "  c", "  D"}, 1},
-        {"promote unit 4", 4, {"A", "    B", "        c", "D"}, 1, kPromote,
-         {"A", "B", "    c", "D"}, 1},
-        {"an empty line ends what is shifted", 2, {"A", "  b", "", "  c"}, 0, kDemote,
-         {"  A", "    b", "", "  c"}, 0},
+        {"demote a level-1 line and its subtree",
+         2,
+         {"A", "  B", "  C", "D"},
+         0,
+         kDemote,
+         {"  A", "    B", "    C", "D"},
+         0},
+        {"promote a level-2 subtree",
+         2,
+         {"A", "  B", "    c", "  D"},
+         1,
+         kPromote,
+         {"A", "B", "  c", "  D"},
+         1},
+        {"promote unit 4",
+         4,
+         {"A", "    B", "        c", "D"},
+         1,
+         kPromote,
+         {"A", "B", "    c", "D"},
+         1},
+        {"an empty line ends what is shifted",
+         2,
+         {"A", "  b", "", "  c"},
+         0,
+         kDemote,
+         {"  A", "    b", "", "  c"},
+         0},
         {"demote has no upper bound", 2, {s18 + "x", "y"}, 0, kDemote, {s18 + "  x", "y"}, 0},
         // One to three spaces with unit 4: only spaces are ever removed.
         {"promote a root short of a unit", 4, {"  x", "y"}, 0, kPromote, {"x", "y"}, 0},
         {"promote three spaces by unit 2", 2, {"   x", "y"}, 0, kPromote, {" x", "y"}, 0},
-        {"move up past a sibling with children", 2, {"A", "  a1", "B", "  b1"}, 2, kUp,
-         {"B", "  b1", "A", "  a1"}, 3},
-        {"move up a first child before its parent", 2, {"P", "  c1", "    d", "  c2"}, 1, kUp,
-         {"c1", "  d", "P", "  c2"}, 3},
+        {"move up past a sibling with children",
+         2,
+         {"A", "  a1", "B", "  b1"},
+         2,
+         kUp,
+         {"B", "  b1", "A", "  a1"},
+         3},
+        {"move up a first child before its parent",
+         2,
+         {"P", "  c1", "    d", "  c2"},
+         1,
+         kUp,
+         {"c1", "  d", "P", "  c2"},
+         3},
         {"move down swaps childless siblings", 2, {"A", "B", "C"}, 0, kDown, {"B", "A", "C"}, 0},
-        {"move down past a sibling's descendants", 2, {"A", "  a", "B", "  b1", "    b2", "C"},
-         0, kDown, {"B", "  b1", "    b2", "A", "  a", "C"}, 0},
-        {"move down a last child into the next sibling", 2, {"P", "  c1", "Q", "  q1"}, 1, kDown,
-         {"P", "Q", "  c1", "  q1"}, 1},
-        {"move down a last child past a childless next line", 2, {"P", "  c1", "Q", "R"}, 1,
-         kDown, {"P", "Q", "c1", "R"}, 1},
+        {"move down past a sibling's descendants",
+         2,
+         {"A", "  a", "B", "  b1", "    b2", "C"},
+         0,
+         kDown,
+         {"B", "  b1", "    b2", "A", "  a", "C"},
+         0},
+        {"move down a last child into the next sibling",
+         2,
+         {"P", "  c1", "Q", "  q1"},
+         1,
+         kDown,
+         {"P", "Q", "  c1", "  q1"},
+         1},
+        {"move down a last child past a childless next line",
+         2,
+         {"P", "  c1", "Q", "R"},
+         1,
+         kDown,
+         {"P", "Q", "c1", "R"},
+         1},
         // The root has two spaces where its level's unit has four: it loses
         // only those, its child the whole four.
-        {"move down a root short of its unit", 4, {"  a", "      b", "  c", "  d"}, 0, kDown,
-         {"  c", "    a", "      b", "  d"}, 0},
+        // Without a usable unit every line is level 1: only the root moves.
+        {"demote with a unit of 0", 0, {"A", "  b"}, 0, kDemote, {"    A", "  b"}, 0},
+        {"move down with a huge unit",
+         INT_MAX,
+         {"  a", "   b", "  c"},
+         0,
+         kDown,
+         {"   b", "    a", "  c"},
+         0},
+        {"move down a root short of its unit",
+         4,
+         {"  a", "      b", "  c", "  d"},
+         0,
+         kDown,
+         {"  c", "    a", "      b", "  d"},
+         0},
     };
     for (const MoveCase& c : cases) {
         startOn(c.doc);
@@ -88,6 +148,13 @@ TEST_F(OutlineMovesTest, CommandsWithNothingToDoChangeAndPushNothing) {
     const MoveCase cases[] = {
         {"promote a level-1 line", 2, {"A", "  b"}, 0, kPromote, {}, 0},
         {"promote a line beyond nine units", 2, {std::string(19, ' ') + "x"}, 0, kPromote, {}, 0},
+        {"promote with a negative unit: every line is level 1",
+         -3,
+         {"      A", "  b"},
+         0,
+         kPromote,
+         {},
+         0},
         {"move up the first line", 2, {"A", "B"}, 0, kUp, {}, 0},
         {"move up with only deeper lines above", 2, {"    a", "  b"}, 1, kUp, {}, 1},
         {"move down the last subtree", 2, {"A", "B", "  b"}, 1, kDown, {}, 1},
@@ -96,6 +163,7 @@ TEST_F(OutlineMovesTest, CommandsWithNothingToDoChangeAndPushNothing) {
     for (const MoveCase& c : cases) {
         startOn(c.doc);
         writeFile("kestobuffer.txt", "untouched");
+        mainScreen->indentation = c.unit;
         focusRow(c.focus);
         size_t mark = traceMark();
         outlineAction(c.action);

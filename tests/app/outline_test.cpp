@@ -1,4 +1,6 @@
 // Outline levels, indentation strings, the dispatcher and the outline view.
+#include "app/outline.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/outline.h"
 #include "app/outlineview.h"
 #include "tests/app/editor_harness.h"
 
@@ -24,11 +25,11 @@ struct LevelCase {
 
 TEST(OutlineLevel, FollowsTheLeadingSpacesByTheUnit) {
     const LevelCase cases[] = {
-        {2, "", 1},                          // an empty line
+        {2, "", 1},  // an empty line
         {2, "text", 1},
         {2, " a", 2},
         {2, "  a", 2},
-        {2, "   a", 3},                      // a partial unit counts whole
+        {2, "   a", 3},  // a partial unit counts whole
         {2, "    a", 3},
         {2, std::string(17, ' ') + "a", 10},
         {2, std::string(18, ' ') + "a", 10},
@@ -39,19 +40,19 @@ TEST(OutlineLevel, FollowsTheLeadingSpacesByTheUnit) {
         {4, "     a", 3},
         {4, std::string(36, ' ') + "a", 10},
         {4, std::string(37, ' ') + "a", 1},
-        {2, "\t  a", 1},                     // a tab ends the indentation
+        {2, "\t  a", 1},  // a tab ends the indentation
         {2, "  \ta", 2},
-        {3, "   a", 2},                      // any unit follows the same table
+        {3, "   a", 2},  // any unit follows the same table
         {3, "    a", 3},
         {3, std::string(27, ' ') + "a", 10},
         {3, std::string(28, ' ') + "a", 1},
         {1, " a", 2},
         {1, std::string(9, ' ') + "a", 10},
         {1, std::string(10, ' ') + "a", 1},
-        {0, "  a", 1},                       // no unit: no level ranges
+        {0, "  a", 1},  // no unit: no level ranges
         {0, "a", 1},
         {-4, "    a", 1},
-        {INT_MAX, " a", 2},                  // no overflow in 9 units
+        {INT_MAX, " a", 2},  // no overflow in 9 units
         {INT_MAX, std::string(1000, ' ') + "a", 2},
         {INT_MIN, " a", 1},
     };
@@ -66,8 +67,8 @@ TEST(OutlineLevel, IndentStringIsOneUnitPerLevelAfterTheFirst) {
         int level, unit;
         size_t spaces;
     } const cases[] = {
-        {1, 2, 0}, {2, 2, 2}, {3, 2, 4}, {10, 2, 18}, {1, 4, 0}, {3, 4, 8},
-        {2, 3, 4},  // any unit other than 2 indents by four
+        {1, 2, 0}, {2, 2, 2},  {3, 2, 4}, {10, 2, 18},
+        {1, 4, 0}, {3, 4, 8},  {2, 3, 4},  // any unit other than 2 indents by four
         {2, 0, 4}, {2, -1, 4}, {0, 2, 0}, {-5, 4, 0},
     };
     for (const Case& c : cases) {
@@ -117,18 +118,12 @@ TEST(OutlineBuilder, MarkupMakesTheEntries) {
         {"'_' continues one deeper than the line before",
          {"a", "  b", "_Note"},
          {"1:a@0", "2:b@1", "3:@2", "4:...@2", "5:Note@2"}},
-        {"'_' as the very first shown line is level 0",
-         {"_x"},
-         {"0:@0", "1:...@0", "2:x@0"}},
-        {"'__' keeps the second '_' and makes one entry",
-         {"a", "__b_c"},
-         {"1:a@0", "2:_b_c@1"}},
+        {"'_' as the very first shown line is level 0", {"_x"}, {"0:@0", "1:...@0", "2:x@0"}},
+        {"'__' keeps the second '_' and makes one entry", {"a", "__b_c"}, {"1:a@0", "2:_b_c@1"}},
         {"after a line shown with its '_' the next '_' line stays at its level",
          {"a", "__b", "_c"},
          {"1:a@0", "2:_b@1", "2:@2", "3:...@2", "4:c@2"}},
-        {"a '!' piece makes no entry",
-         {"A_!x_B"},
-         {"1:A@0", "2:...@0", "3:B@0"}},
+        {"a '!' piece makes no entry", {"A_!x_B"}, {"1:A@0", "2:...@0", "3:B@0"}},
         {"split pieces may be empty; bullets stay in the first",
          {"  * x__y_"},
          {"1:* x@0", "2:...@0", "3:@0", "3:y@0", "3:@0"}},
@@ -147,9 +142,7 @@ TEST(OutlineBuilder, MarkupMakesTheEntries) {
         {"a hidden top-level line hides down to the next top-level line",
          {"#a", "  b", "c"},
          {"1:c@2"}},
-        {"blank lines inside a hidden subtree change nothing",
-         {"#a", "", "  b", "c"},
-         {"1:c@3"}},
+        {"blank lines inside a hidden subtree change nothing", {"#a", "", "  b", "c"}, {"1:c@3"}},
         {"a page break as the first shown line fills a page",
          {"@"},
          std::vector<std::string>(25, "1:@0")},
@@ -182,11 +175,11 @@ TEST(OutlineBuilder, PositionCountsTheEntriesAboveTheCurrentLine) {
         long long position;
     } const cases[] = {
         {{"a", "b", "c"}, 2, 2},
-        {{"a", "* ", "b"}, 2, 1},                 // a bullet-only line above
-        {{"a", "  b_c", "d"}, 2, 4},              // a split line above
-        {{"a", "  #x", "    y", "  z"}, 2, 1},    // on a hidden line: the next shown
+        {{"a", "* ", "b"}, 2, 1},               // a bullet-only line above
+        {{"a", "  b_c", "d"}, 2, 4},            // a split line above
+        {{"a", "  #x", "    y", "  z"}, 2, 1},  // on a hidden line: the next shown
         {{"a", "b"}, 0, 0},
-        {{"a", "b"}, 7, 2},                       // past the end
+        {{"a", "b"}, 7, 2},  // past the end
     };
     for (const Case& c : cases) {
         long long position = -5;
@@ -229,10 +222,10 @@ TEST_F(OutlineViewTest, ViewShowsTheWorkedExampleOnTheCurrentLine) {
     size_t mark = traceMark();
     outlineAction(39);
     EXPECT_EQ(emu::openUi(), "contents");
-    EXPECT_THAT(contentsSince(mark),
-                ElementsAre("OpenContents 6 5", "  1 0 \"Plan\"", "  2 1 \"* Goals\"",
-                            "  3 2 \"...\"", "  4 3 \"short\"", "  4 4 \"long\"",
-                            "  2 5 \"Risks\""));
+    EXPECT_THAT(
+        contentsSince(mark),
+        ElementsAre("OpenContents 6 5", "  1 0 \"Plan\"", "  2 1 \"* Goals\"", "  3 2 \"...\"",
+                    "  4 3 \"short\"", "  4 4 \"long\"", "  2 5 \"Risks\""));
     EXPECT_EQ(outlineCount, 6);
     EXPECT_EQ(outlineLines[3], 1);
 }

@@ -1,13 +1,14 @@
 // The Find dialog: one search step in either direction without wrapping,
 // byte or case-folded matching, where the dialog goes after a match, its
 // layout, and what it keeps from one Find to the next.
+#include "app/search.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/search.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::ElementsAre;
@@ -68,8 +69,7 @@ TEST_F(SearchTest, EachFindSelectsTheNextMatchWithoutWrapping) {
         {"forward from the last row examines only it", {"x", "y"}, 1, "x", false, false, {-1}},
         {"forward from the last row finds it", {"x", "x"}, 1, "x", false, false, {1, -1}},
         {"no wrap past the first row", {"x", "y", "z"}, 1, "z", false, true, {-1}},
-        {"bytes inside a UTF-8 letter match as bytes", {"\xd0\x9f"}, 0, "\x9f", false, false,
-         {0}},
+        {"bytes inside a UTF-8 letter match as bytes", {"\xd0\x9f"}, 0, "\x9f", false, false, {0}},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,19 +178,38 @@ Rect rectOf(PBWidget& w) { return {w.x, w.y, w.width, w.height}; }
 
 struct LayoutCase {
     int screenW, screenH, dialogY;
-    // dialog, label, box, box field, box button, backward, ignore, find, close; y
-    // relative to dialogY + caption height, except the dialog's own.
+    // The controls' y counts from the caption bar's bottom (dialogY plus its
+    // height); the dialog's own y counts from dialogY, and its height leaves
+    // the caption bar out.
     Rect dialog, label, box, field, button, back, ignore, find, close;
 };
 
 TEST_F(SearchTest, LayoutFollowsTheScreenWidthAndKeepsTheDialogsY) {
     const LayoutCase cases[] = {
-        {600, 800, 0, {10, 0, 580, 130}, {20, 10, 70, 30}, {100, 10, 470, 30},
-         {100, 10, 439, 30}, {540, 10, 30, 30}, {20, 50, 270, 30}, {300, 50, 270, 30},
-         {20, 90, 176, 30}, {393, 90, 176, 30}},
-        {800, 600, 350, {10, 0, 780, 130}, {20, 10, 70, 30}, {100, 10, 670, 30},
-         {100, 10, 639, 30}, {740, 10, 30, 30}, {20, 50, 370, 30}, {400, 50, 370, 30},
-         {20, 90, 243, 30}, {526, 90, 243, 30}},
+        {600,
+         800,
+         0,
+         {10, 0, 580, 130},
+         {20, 10, 70, 30},
+         {100, 10, 470, 30},
+         {100, 10, 439, 30},
+         {540, 10, 30, 30},
+         {20, 50, 270, 30},
+         {300, 50, 270, 30},
+         {20, 90, 176, 30},
+         {393, 90, 176, 30}},
+        {800,
+         600,
+         350,
+         {10, 0, 780, 130},
+         {20, 10, 70, 30},
+         {100, 10, 670, 30},
+         {100, 10, 639, 30},
+         {740, 10, 30, 30},
+         {20, 50, 370, 30},
+         {400, 50, 370, 30},
+         {20, 90, 243, 30},
+         {526, 90, 243, 30}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.screenW);

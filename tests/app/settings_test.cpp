@@ -2,7 +2,6 @@
 // values, and what Quit writes back (surplus recent keys left alone).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -60,6 +59,7 @@ TEST_F(SettingsTest, DamagedValuesNeitherCrashNorStopTheStart) {
     const std::string mono = "LiberationMono.ttf,22";
     // Fonts that cannot be opened leave the toolkit's default in place.
     const std::string fallback = "LiberationSans.ttf,20";
+    // clang-format off
     const StoreCase cases[] = {
         {"stored font as Quit writes it", "Font=LiberationSerif.ttf,30\n",
          "LiberationSerif.ttf,30", 0, false, 2, {}},
@@ -86,6 +86,7 @@ TEST_F(SettingsTest, DamagedValuesNeitherCrashNorStopTheStart) {
         {"keys beyond RF9 are not recent files", "RF10=ten\nRF01=one\nrf0=lower\n", mono, 0,
          false, 2, {}},
     };
+    // clang-format on
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.what);
         resetKesto();
@@ -110,8 +111,7 @@ TEST_F(SettingsTest, DamagedValuesNeitherCrashNorStopTheStart) {
 
 TEST_F(SettingsTest, WritingKeepsUnknownAndSurplusKeys) {
     // x twice makes a list of two (x, y): RF2 is not rewritten and stays.
-    writeFile("config/kesto.cfg",
-              "Mine=keep me\nRF0=x\nRF1=x\nRF2=y\nRF5=stale\nViewOutline=0\n");
+    writeFile("config/kesto.cfg", "Mine=keep me\nRF0=x\nRF1=x\nRF2=y\nRF5=stale\nViewOutline=0\n");
     start();
     ASSERT_EQ(recent(), (std::vector<std::string>{"x", "y", "stale"}));
     add_recent_file("new");
@@ -120,10 +120,10 @@ TEST_F(SettingsTest, WritingKeepsUnknownAndSurplusKeys) {
     save_settings();
     EXPECT_EQ(config, nullptr);
     std::string cfg = readFile("config/kesto.cfg");
-    for (const char* line : {"Mine=keep me\n", "RF0=new\n", "RF1=x\n", "RF2=y\n", "RF3=stale\n",
-                             "RF5=stale\n", "LineNumbers=1\n", "Indentation=4\n",
-                             "Font=LiberationMono.ttf,22\n", "Orient=0\n", "OpenLast=0\n",
-                             "EnableOutline=0\n"})
+    for (const char* line :
+         {"Mine=keep me\n", "RF0=new\n", "RF1=x\n", "RF2=y\n", "RF3=stale\n", "RF5=stale\n",
+          "LineNumbers=1\n", "Indentation=4\n", "Font=LiberationMono.ttf,22\n", "Orient=0\n",
+          "OpenLast=0\n", "EnableOutline=0\n"})
         EXPECT_THAT(cfg, HasSubstr(line));
     EXPECT_THAT(cfg, Not(HasSubstr("RF4=")));
     // A second call has no store left and does nothing.
@@ -166,8 +166,8 @@ TEST_F(SettingsTest, HostPathsComeFromTheEnvironment) {
         bool set;
     };
     std::vector<Saved> saved;
-    for (const char* name : {"KESTO_CONFIG", "KESTO_CLIPBOARD", "KESTO_APP", "XDG_CONFIG_HOME",
-                             "HOME"}) {
+    for (const char* name :
+         {"KESTO_CONFIG", "KESTO_CLIPBOARD", "KESTO_APP", "XDG_CONFIG_HOME", "HOME"}) {
         const char* v = getenv(name);
         saved.push_back({name, v ? v : "", v != nullptr});
     }

@@ -1,8 +1,9 @@
 // The subtree clipboard, export and import, Delete Subtree and new outline
 // lines, driven through the outline dispatcher on the focused row.
+#include "app/subtree.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "app/outline.h"
-#include "app/subtree.h"
 #include "tests/app/editor_harness.h"
 #include "toolkit/pbfilechooser.h"
 
@@ -304,6 +304,11 @@ TEST_F(SubtreeTest, ExportThatCannotOpenReportsAndCutDeletesNothing) {
     EXPECT_FALSE(exportSubtree(path("no/such/dir/out.txt")));
     EXPECT_TRUE(tracedSince(mark, errorLine("export", path("no/such/dir/out.txt"))));
 
+    // A folder (the chooser's answer without a name) is no file to write.
+    mark = traceMark();
+    EXPECT_FALSE(exportSubtree(dir()));
+    EXPECT_TRUE(tracedSince(mark, errorLine("export", dir())));
+
     // The clipboard's folder is gone: Cut keeps the subtree.
     setenv("KESTO_CLIPBOARD", path("gone/kestobuffer.txt").c_str(), 1);
     focusRow(0);
@@ -371,6 +376,24 @@ TEST_F(SubtreeTest, ClipboardLinkIsReplacedNeverFollowed) {
     EXPECT_EQ(clipboard(), "A\n  b");
     outlineAction(48);
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "A", "  b"));
+}
+
+TEST_F(SubtreeTest, ClipboardOfAnotherUserIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to give a file away";
+    startOn("A\n");
+    writeFile("kestobuffer.txt", "planted");
+    ASSERT_EQ(chown(path("kestobuffer.txt").c_str(), 54321, 54321), 0);
+    focusRow(0);
+    size_t mark = traceMark();
+    outlineAction(48);
+    EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
+    EXPECT_THAT(rows(), ElementsAre("A"));
+    // Copy puts a new file of this user's in its place.
+    outlineAction(46);
+    struct stat st;
+    ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(clipboard(), "A");
 }
 
 TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {

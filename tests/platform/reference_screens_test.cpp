@@ -84,6 +84,7 @@ imenu viewMenu[] = {
     {ITEM_END, 0, nullptr, nullptr},
 };
 imenu menu[] = {
+    // clang-format off: one record a line, as the menu shows them
     {ITEM_HEADER, 0, t("Kesto"), nullptr},
     {ITEM_ACTIVE, 6, t("Edit Line"), nullptr},
     {ITEM_INACTIVE, 11, t("Undo"), nullptr},
@@ -92,6 +93,7 @@ imenu menu[] = {
     {ITEM_BULLET, 15, t("Outline mode"), nullptr},
     {ITEM_ACTIVE, 5, t("Quit"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
+    // clang-format on
 };
 char kbdText[64];
 

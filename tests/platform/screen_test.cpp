@@ -15,6 +15,7 @@
 
 #include "platform/host/text.h"
 #include "platform/host/trace.h"
+#include "platform/host/ui.h"
 #include "platform/inkview.h"
 
 namespace {
@@ -28,6 +29,9 @@ protected:
         // Whatever a front end listens with is put back afterwards.
         savedShow = Screen::get().onShow;
         savedResize = Screen::get().onResize;
+        // A platform UI another test left open would draw itself back on
+        // at the first update.
+        host::UiStack::get().reset();
         setenv("KESTO_SCREEN", "600x800", 1);
         Screen::get().open();
         host::setDrawLogEnabled(false);

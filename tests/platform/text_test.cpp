@@ -11,6 +11,7 @@
 
 #include "platform/host/screen.h"
 #include "platform/host/trace.h"
+#include "platform/host/ui.h"
 #include "platform/inkview.h"
 
 namespace {
@@ -46,6 +47,9 @@ std::vector<uint8_t> frameCopy() {
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A platform UI another test left open would draw itself back on
+        // at the first update.
+        host::UiStack::get().reset();
         setenv("KESTO_SCREEN", "600x800", 1);
         Screen::get().open();
         host::resetFonts();

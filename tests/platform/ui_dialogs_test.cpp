@@ -104,8 +104,8 @@ TEST_F(KeyboardTest, NeverHoldsMoreThanTheBufferAllowsCountingTheZero) {
         {"type keeps whole characters", 4, "", Type, "a\xD0\xB1\xD0\xB2", "a\xD0\xB1"},
         {"a character that does not fit is left out", 4, "", Type, "\xD0\xB0\xD0\xB1", "\xD0\xB0"},
         {"size 1 holds only the zero", 1, "", Type, "x", ""},
-        {"PC typing is cut to whole characters", 4, "", Insert,
-         "\xD0\xB1\xD0\xB1\xD0\xB1", "\xD0\xB1"},
+        {"PC typing is cut to whole characters", 4, "", Insert, "\xD0\xB1\xD0\xB1\xD0\xB1",
+         "\xD0\xB1"},
         {"PC typing into a full buffer", 3, "ab", Insert, "c", "ab"},
         // The program's text is longer than its size says: only what fits is edited.
         {"start text longer than the size", 4, "abcdef", Keys, "", "abc"},
@@ -136,7 +136,7 @@ TEST_F(KeyboardTest, NeverHoldsMoreThanTheBufferAllowsCountingTheZero) {
 }
 
 TEST_F(KeyboardTest, ConfirmGivesTheBufferAndCancelGivesNone) {
-    openKeyboard("old text", 1032 > static_cast<int>(sizeof kbd) ? sizeof kbd : 1032);
+    openKeyboard("old text", sizeof kbd);
     EXPECT_EQ(emu::trace().front(), "OpenKeyboard \"Edit\" \"old text\" 64");
     keys({KEY_DELETE, KEY_OK});
     ASSERT_TRUE(emu::command("enter"));
@@ -237,7 +237,8 @@ TEST_F(MessageTest, ADialogAnswersTheButtonChosen) {
                    uitest::on_dialog);
         });
         if (c.button2) {
-            EXPECT_EQ(emu::trace().front(), "Dialog 2 \"Quit?\" \"File changed! Quit?\" \"Yes\" \"NO\"");
+            EXPECT_EQ(emu::trace().front(),
+                      "Dialog 2 \"Quit?\" \"File changed! Quit?\" \"Yes\" \"NO\"");
         }
         uitest::Box b1, b2;
         if (c.tap) {
@@ -281,7 +282,9 @@ TEST_F(FontSelectorTest, AnswersNameAndSizeOfWhatWasChosen) {
         {"the current font and size", 1, {KEY_OK, KEY_OK}, "font LiberationMono,22"},
         {"a larger size", 1, {KEY_OK, KEY_DOWN, KEY_OK}, "font LiberationMono,24"},
         {"Right goes to the sizes", 1, {KEY_RIGHT, KEY_UP, KEY_OK}, "font LiberationMono,20"},
-        {"Left comes back to the fonts", 1, {KEY_RIGHT, KEY_LEFT, KEY_OK, KEY_OK},
+        {"Left comes back to the fonts",
+         1,
+         {KEY_RIGHT, KEY_LEFT, KEY_OK, KEY_OK},
          "font LiberationMono,22"},
         {"another font", 1, {KEY_DOWN, KEY_OK, KEY_OK}, nullptr},
         {"without sizes OK answers the font", 0, {KEY_OK}, "font LiberationMono,22"},
@@ -389,8 +392,8 @@ TEST_F(ContentsTest, TraceListsEveryEntry) {
     tocTexts[2] = "Say \"hi\"";
     toc[2].text = &tocTexts[2][0];
     openContents(20);
-    EXPECT_EQ(emu::trace(), (Strings{"OpenContents 3 20", "  1 10 \"Entry 0\"", "  2 20 \"Entry 1\"",
-                                     "  3 30 \"Say \\\"hi\\\"\""}));
+    EXPECT_EQ(emu::trace(), (Strings{"OpenContents 3 20", "  1 10 \"Entry 0\"",
+                                     "  2 20 \"Entry 1\"", "  3 30 \"Say \\\"hi\\\"\""}));
 }
 
 TEST_F(ContentsTest, KeysMoveAndAnswerFromTheGivenPosition) {

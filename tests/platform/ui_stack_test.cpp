@@ -266,9 +266,10 @@ TEST_F(UiStackTest, WhatTheProgramDrawsUnderAnOpenUiStaysWhenItCloses) {
         int cx = ScreenWidth() / 2, cy = ScreenHeight() / 2;  // inside the message
         ASSERT_TRUE(emu::command("dismiss"));
         uitest::Pixels f = uitest::frame();
-        EXPECT_TRUE(std::all_of(f.begin(), f.end(), [&](uint8_t p) { return p == host::greyOf(colour); }))
+        uint8_t grey = host::greyOf(colour);
+        EXPECT_TRUE(std::all_of(f.begin(), f.end(), [&](uint8_t p) { return p == grey; }))
             << "the frame under the message is not the program's drawing";
-        EXPECT_EQ(emu::pixel(cx, cy), host::greyOf(colour)) << "what the message covered reaches the glass";
+        EXPECT_EQ(emu::pixel(cx, cy), grey) << "what the message covered reaches the glass";
         EXPECT_EQ(emu::pixel(1, 1), 0xAA) << "the program's own drawing was never updated there";
     }
 }

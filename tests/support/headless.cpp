@@ -33,6 +33,9 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() {
+    // Nothing of this test (an open UI, a timer, a handler) reaches tests
+    // that do not start from this fixture.
+    emu::reset();
     for (const auto& v : savedEnv_) {
         if (v.second.first) {
             setenv(v.first.c_str(), v.second.second.c_str(), 1);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace {
 
 // The widget the platform's events go to while a test runs.
 PBWidget* gTarget = nullptr;
-int forward(int type, int par1, int par2) { return gTarget ? gTarget->handle(type, par1, par2) : 0; }
+int forward(int type, int par1, int par2) {
+    return gTarget ? gTarget->handle(type, par1, par2) : 0;
+}
 
 // A list at (20, 30), 400 x 300, with rows "row 0", "row 1", ... whose
 // events come from the emulator as the device's would.
@@ -113,8 +116,8 @@ TEST_F(ListBoxTest, DrawsCaptionClipAndScrollBarOnlyWhenRowsDoNotFit) {
     std::vector<std::string> lines = drawingOf([&] { list.update(false); });
     int capH = captionHeight();
     EXPECT_TRUE(has(lines, call("DrawTextRect", kX + 4, kY + 2, kW - 8, capH, "0x2 \"Files\"")));
-    EXPECT_TRUE(has(lines, call("DrawLine", kX + 4, kY + capH + 2, kX + kW - 4, kY + capH + 4,
-                                "0x000000")));
+    EXPECT_TRUE(has(
+        lines, call("DrawLine", kX + 4, kY + capH + 2, kX + kW - 4, kY + capH + 4, "0x000000")));
     std::string clip = "SetClip " + std::to_string(kX + 2) + " " + std::to_string(kY + capH + 3) +
                        " " + std::to_string(kW - 4) + " " + std::to_string(kH - capH - 6);
     ASSERT_TRUE(has(lines, clip));
@@ -346,8 +349,8 @@ TEST_F(ListBoxTest, PointerEventsReachEveryChildThatCanUseThem) {
     list.addChild(&afterExtra);
     list.items[3]->visible = false;
 
-    const int pointerEvents[] = {EVT_POINTERDOWN, EVT_POINTERMOVE, EVT_POINTERUP,
-                                 EVT_POINTERLONG, EVT_POINTERHOLD};
+    const int pointerEvents[] = {EVT_POINTERDOWN, EVT_POINTERMOVE, EVT_POINTERUP, EVT_POINTERLONG,
+                                 EVT_POINTERHOLD};
     PBListBoxItem* target = list.items[2];
     for (int type : pointerEvents) list.handle(type, target->x + 30, target->y + 5);
     std::vector<int> all(std::begin(pointerEvents), std::end(pointerEvents));
@@ -425,7 +428,8 @@ TEST_F(ListBoxTest, ForwardTapNeedsLessOverflowThanTheBackTapAndKeys) {
     emu::tap(kX + kW - 20, kY + h - 10);
     EXPECT_EQ(list.scrollOffset, content - (h - capH)) << "the forward tap's own limit";
     emu::tap(kX + kW - 20, kY + 10);
-    EXPECT_EQ(list.scrollOffset, content - (h - capH)) << "the back tap needs contentHeight > height";
+    EXPECT_EQ(list.scrollOffset, content - (h - capH))
+        << "the back tap needs contentHeight > height";
 }
 
 TEST_F(ListBoxTest, RemovingTheSelectionSelectsTheRowThatTookItsPlace) {
@@ -512,16 +516,102 @@ TEST_F(ListBoxTest, ChangingOneRowMovesOnlyTheRowsAfterIt) {
     int before499 = list.items[499]->y, before501 = list.items[501]->y;
     int content = list.contentHeight;
     int h = list.items[500]->getHeight();
-    list.items[500]->setText("a row that is now long enough to need several lines when it is "
-                             "wrapped to the width of the list box, which is four hundred pixels");
+    list.items[500]->setText(
+        "a row that is now long enough to need several lines when it is "
+        "wrapped to the width of the list box, which is four hundred pixels");
     list.update(true);
     int grown = list.items[500]->getHeight() - h;
     ASSERT_GT(grown, 0);
     EXPECT_EQ(list.items[499]->y, before499);
     EXPECT_EQ(list.items[501]->y, before501 + grown);
-    EXPECT_EQ(list.items[999]->y + list.items[999]->getHeight(),
-              kY + 8 + content - 18 + grown);
+    EXPECT_EQ(list.items[999]->y + list.items[999]->getHeight(), kY + 8 + content - 18 + grown);
     EXPECT_EQ(list.contentHeight, content + grown);
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of any bytes, including none, zero bytes and broken UTF-8.
+std::string randomText(std::mt19937& rng) {
+    static const std::string pieces[] = {"",     "word ",    "\xff\xfe", std::string("a\0b", 3),
+                                         "\xd0", "\xe2\x82", "\n",       "longwordwithoutanyspace"};
+    std::string s;
+    int n = static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) s += pieces[rng() % 8];
+    if (rng() % 50 == 0) s += std::string(3000, 'x');
+    return s;
+}
+
+}  // namespace
+
+// A long run of every list operation and every event the device sends, in a
+// random order with a fixed seed. Whatever the order, the rows stay the
+// list's children, the selection stays one of them, and after a layout the
+// rows lie one under the other; under AddressSanitizer nothing is read
+// after it was deleted.
+TEST_F(ListBoxTest, AnyOrderOfOperationsAndEventsKeepsTheListWhole) {
+    std::mt19937 rng(12345);
+    list.setFocus(true, false);
+    list.itemLongPressed.connect([](PBListBox* l, int i) {
+        EXPECT_GE(i, -1);
+        EXPECT_LT(i, static_cast<int>(l->items.size())) << "a long press names a row that exists";
+    });
+    const int keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_OK, KEY_PREV, KEY_NEXT};
+    const int events[] = {EVT_KEYPRESS, EVT_KEYRELEASE, EVT_KEYREPEAT};
+    const int pointers[] = {EVT_POINTERDOWN, EVT_POINTERUP, EVT_POINTERMOVE, EVT_POINTERLONG,
+                            EVT_POINTERHOLD};
+    auto anyRow = [&]() -> PBListBoxItem* {
+        if (list.items.empty() || rng() % 8 == 0) return nullptr;
+        return list.items[rng() % list.items.size()];
+    };
+    for (int step = 0; step < 4000; ++step) {
+        int n = static_cast<int>(list.items.size());
+        switch (rng() % 14) {
+            case 0:
+            case 1: list.addItem(randomText(rng), "", static_cast<int>(rng() % 8)); break;
+            case 2: list.insertItemAfter(anyRow(), randomText(rng)); break;
+            case 3: list.insertItemBefore(anyRow(), randomText(rng)); break;
+            case 4:
+                if (PBListBoxItem* kept = list.removeItem(anyRow(), rng() % 2 == 0)) delete kept;
+                break;
+            case 5:
+                if (rng() % 20 == 0) list.clear();
+                break;
+            case 6: list.selectIndex(static_cast<int>(rng() % (n + 2)) - 1, rng() % 2 == 0); break;
+            case 7:
+                if (PBListBoxItem* r = anyRow()) r->setText(randomText(rng));
+                break;
+            case 8:
+                if (PBListBoxItem* r = anyRow()) r->setLabel(std::to_string(rng() % 100000));
+                break;
+            case 9:
+                if (PBListBoxItem* r = anyRow()) r->setFocusable(rng() % 3 != 0);
+                break;
+            case 10:
+                list.handle(events[rng() % 3], keys[rng() % 7], static_cast<int>(rng() % 3));
+                break;
+            case 11:
+                list.handle(pointers[rng() % 5], kX - 5 + static_cast<int>(rng() % (kW + 10)),
+                            kY - 5 + static_cast<int>(rng() % (kH + 10)));
+                break;
+            case 12: list.setCaption(rng() % 3 == 0 ? "" : randomText(rng)); break;
+            case 13: list.update(rng() % 2 == 0); break;
+        }
+        ASSERT_EQ(list.items.size(), list.children.size()) << "step " << step;
+        int sel = list.selectedIndex();
+        ASSERT_GE(sel, -1);
+        ASSERT_LT(sel, static_cast<int>(list.items.size()));
+        if (sel >= 0) {
+            ASSERT_EQ(list.selectedItem(), list.items[sel]);
+        }
+    }
+    list.update(true);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        PBListBoxItem* r = list.items[i];
+        EXPECT_EQ(r->parent, &list);
+        if (i + 1 < list.items.size()) {
+            EXPECT_EQ(list.items[i + 1]->y, r->y + r->getHeight());
+        }
+    }
+}
