@@ -284,3 +284,33 @@ TEST_F(StartupTest, NothingElseGoesToStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+class HandlerTest : public EditorTest {};
+
+TEST_F(HandlerTest, InitialisationAloneReportsHandled) {
+    writeFile("a.txt", "a\nb\n");
+    start({path("a.txt")});
+    ASSERT_NE(mainScreen, nullptr);
+    // The main screen uses a repaint and a held OK, but the platform is
+    // told 0 for every event other than the initialisation.
+    EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);
+    EXPECT_EQ(main_iv_handler(EVT_KEYREPEAT, KEY_OK, 1), 0);
+    EXPECT_EQ(emu::openUi(), "menu");
+    run("cancel");
+    EXPECT_EQ(main_iv_handler(12345, -1, -1), 0);
+}
+
+TEST_F(HandlerTest, WithoutAStoreEventsReachNothing) {
+    writeFile("config/kesto.cfg/inside", "");
+    EXPECT_EQ(main_iv_handler(EVT_INIT, 0, 0), 1);
+    EXPECT_EQ(mainScreen, nullptr);
+    run("dismiss");
+    size_t mark = traceMark();
+    EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);
+    EXPECT_EQ(main_iv_handler(EVT_KEYREPEAT, KEY_OK, 1), 0);
+    EXPECT_TRUE(traceSince(mark).empty());
+}
+
+}  // namespace
