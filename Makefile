@@ -4,7 +4,7 @@
 #   make run     the emulator window on samples/welcome.txt
 #   make test    every test
 #   make asan    every test under AddressSanitizer and UndefinedBehaviorSanitizer
-#   make bench   the benchmarks
+#   make bench   the benchmarks, then whole sessions beside vim (bench/sessions.sh)
 #   make format  clang-format over the sources
 #   make clean   remove the build folders
 
@@ -38,9 +38,11 @@ asan: deps
 	  ctest --test-dir build-asan -j$(JOBS) --output-on-failure
 
 bench: build
+	bash scripts/install-deps.sh --bench
 	@shopt -s nullglob; benches=(build/bench/*_bench); \
 	if [ $${#benches[@]} -eq 0 ]; then echo "No benchmarks built."; exit 0; fi; \
 	for b in "$${benches[@]}"; do echo "== $$b"; "$$b" || exit 1; done
+	@echo "== bench/sessions.sh"; bash bench/sessions.sh build/app/kesto
 
 format: deps
 	find $(SOURCES_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | \

@@ -12,6 +12,10 @@ packages=(
   xvfb xauth xdotool
   clang-format libclang-rt-dev
 )
+# With --bench, also what bench/sessions.sh compares against and measures with.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(vim time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

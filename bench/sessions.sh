@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Whole editor sessions on large files, run through the real program in
+# headless mode, beside the same work done by vim:
+#
+#   bench/sessions.sh [path/to/kesto] [LINES...]
+#
+# For each size (default 10^4, 10^5 and 10^6 lines of 60 bytes) it makes a
+# file and runs one session: start on the file (to its first screen update),
+# go to the last line, edit it, insert a line and delete it, undo, save
+# through the file chooser, quit. It prints wall time and peak memory of
+# Kesto and of `vim -u NONE -es` doing the same edits, and their ratios.
+# vim's batch has no undo step: in -es mode one undo takes back the whole
+# batch, which is not the same work.
+# Needs GNU time (/usr/bin/time, package "time") and vim.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kesto="$(realpath -m "${1:-build/app/kesto}")"
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+
+[ -x "$kesto" ] || { echo "sessions: $kesto is not built (make test builds it)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "sessions: GNU time is missing (apt-get install time)" >&2; exit 1; }
+have_vim=1
+command -v vim >/dev/null || { have_vim=0; echo "sessions: vim is missing; its columns stay empty" >&2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Go to line ">>" (the last line), then edit, insert after, delete, undo,
+# save at the chooser's OK button, quit.
+cat >"$work/session" <<'EOF'
+hold OK
+menu Search > Go to line
+key UP
+key UP
+key RIGHT
+key OK
+key OK
+key OK
+type edited
+hold OK
+menu Edit > Insert After
+type inserted
+hold OK
+menu Edit > Delete
+hold OK
+menu Undo
+hold OK
+menu File > Save
+tap 150 560
+hold OK
+menu File > Quit
+EOF
+
+# Runs the rest as a command; prints "SECONDS KILOBYTES".
+measure() {
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+        echo "sessions: '$*' failed:" >&2
+        cat "$work/stderr" >&2
+        exit 1
+    }
+    cat "$work/time"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }'; }
+
+printf '| lines | Kesto s | vim s | ratio | Kesto MB | vim MB | ratio |\n'
+printf '|---|---|---|---|---|---|---|\n'
+for n in "${sizes[@]}"; do
+    file="$work/doc.txt"
+    # 59 characters and a line end: 60 bytes a line.
+    awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "%09d the quick brown fox jumps over the lazy dog 0123\n", i }' >"$file"
+    cp "$file" "$work/vim.txt"
+
+    read -r ks kkb < <(cd "$work" && KESTO_SCRIPT="$work/session" KESTO_CONFIG="$work/kesto.cfg" \
+        KESTO_CLIPBOARD="$work/clip.txt" KESTO_STATE="$work/state" KESTO_APP=/bin/true \
+        measure "$kesto" "$file")
+    if ! grep -qx edited "$file"; then
+        echo "sessions: the session did not save the edited line at $n lines" >&2
+        exit 1
+    fi
+
+    vs="" vkb=""
+    if [ "$have_vim" = 1 ]; then
+        read -r vs vkb < <(measure vim -u NONE -i NONE -n -es -c '$' -c 's/.*/edited/' \
+            -c "put ='inserted'" -c 'delete' -c 'wq' "$work/vim.txt")
+    fi
+    kmb=$(awk -v k="$kkb" 'BEGIN { printf "%.1f", k / 1024 }')
+    vmb=$([ -n "$vkb" ] && awk -v k="$vkb" 'BEGIN { printf "%.1f", k / 1024 }' || true)
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$n" "$ks" "${vs:--}" "$(ratio "$ks" "${vs:-0}")" \
+        "$kmb" "${vmb:--}" "$(ratio "$kkb" "${vkb:-0}")"
+done
