@@ -85,20 +85,18 @@ void followLnk(const char* text, long long position) {
     LinkTarget link = parseLink(text ? text : "");
     long long line = outlineLines[static_cast<size_t>(position)];
     releaseOutline();
+    selectOutlineLine(line);
     if (access(link.path.c_str(), R_OK) != 0) {
-        selectOutlineLine(line);
         std::fprintf(stderr, "%s: %s\n", mainScreen->fileName.c_str(), entry.c_str());
         std::fflush(stderr);
         return;
     }
-    // The repaint waits until the second editor has given the screen back.
-    PBTextDisplay& view = mainScreen->textDisplay;
-    if (line >= 0 && line < static_cast<long long>(view.rowCount()))
-        view.selectIndex(static_cast<int>(line), false);
     // Every part is one argument of its own: no shell sees the link.
     std::string program = appPath();
     std::vector<std::string> args{program};
-    if (link.hasArgument && !link.argument.empty()) {
+    // A ':' makes an argument even with nothing after it, as for a book's
+    // page; the second editor reads an empty line number as none.
+    if (link.hasArgument) {
         args.push_back("-l");
         args.push_back(link.argument);
     }

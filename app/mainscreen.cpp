@@ -51,6 +51,8 @@ void MainScreen::layout() {
 }
 
 int MainScreen::handle(int type, int par1, int par2) {
+    // Before the focus is passed down to the rows.
+    textDisplay.orderChildren();
     if (type == EVT_SHOW) {
         // Focus without repaints of its own: the update below shows it.
         setFocus(true, false);

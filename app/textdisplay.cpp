@@ -88,6 +88,7 @@ PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent) : PBList
 PBTextDisplay::~PBTextDisplay() = default;
 
 int PBTextDisplay::handle(int type, int par1, int par2) {
+    orderChildren();
     if (PBListBox::handle(type, par1, par2)) return 0;
     if ((type == EVT_KEYPRESS || type == EVT_KEYRELEASE) && par1 == KEY_OK) {
         currentItem = dynamic_cast<PBListBoxItem*>(currentChild());
@@ -234,6 +235,7 @@ void PBTextDisplay::undoRowGroup(const UndoRecord& group) {
         if (removing) before.swap(items);
         items = rows.flatten();
         if (removing) dropRows(before, removed, selection);
+        syncChildren();
         needsLayout = true;
     }
 }
@@ -278,6 +280,7 @@ void PBTextDisplay::insertRowsAfter(PBListBoxItem* anchor, size_t firstNew) {
     if (at < 0 || firstNew > items.size()) return;
     std::rotate(items.begin() + at + 1, items.begin() + static_cast<std::ptrdiff_t>(firstNew),
                 items.end());
+    syncChildren();
     needsLayout = true;
 }
 
@@ -285,7 +288,28 @@ void PBTextDisplay::insertRowsAt(size_t at, size_t firstNew) {
     if (firstNew > items.size() || at > firstNew) return;
     std::rotate(items.begin() + static_cast<std::ptrdiff_t>(at),
                 items.begin() + static_cast<std::ptrdiff_t>(firstNew), items.end());
+    syncChildren();
     needsLayout = true;
+}
+
+void PBTextDisplay::orderChildren() {
+    if (orderSeen_ != childListChanges) syncChildren();
+}
+
+void PBTextDisplay::syncChildren() {
+    orderSeen_ = childListChanges;
+    if (children.size() == items.size()) {
+        // Only rows: the common case, one pass.
+        if (!std::equal(items.begin(), items.end(), children.begin()))
+            std::copy(items.begin(), items.end(), children.begin());
+        return;
+    }
+    // Other children keep their places; the rows fill theirs in order.
+    std::unordered_set<const PBWidget*> rows(items.begin(), items.end());
+    size_t k = 0;
+    for (PBWidget*& child : children) {
+        if (k < items.size() && rows.count(child)) child = items[k++];
+    }
 }
 
 void PBTextDisplay::removeRows(size_t first, size_t count) {

@@ -63,6 +63,12 @@ public:
     // handing the focus on as removeItem would, without a repaint.
     void removeRows(size_t first, size_t count);
 
+    // Puts the rows among children in the order of items, when a change of
+    // any child list since the last look may have left them otherwise: the
+    // focus moves and taps go by children, the document is items. Cheap
+    // when nothing changed.
+    void orderChildren();
+
     size_t rowCount() const { return items.size(); }
     // The row at position i, or none outside the document.
     PBListBoxItem* rowAt(int i) const;
@@ -85,9 +91,13 @@ private:
     void dropRows(const std::vector<PBListBoxItem*>& before,
                   const std::vector<PBListBoxItem*>& removed, PBWidget* selection);
     void layoutNow();
+    // orderChildren without the check that anything changed.
+    void syncChildren();
 
     // Where indexOf last found a row: nearly always the one asked about.
     mutable size_t lastIndex_ = 0;
+    // childListChanges when the rows among children last followed items.
+    unsigned long orderSeen_ = 0;
 };
 
 // The row line commands act on, or none. Not owned: a row of the document

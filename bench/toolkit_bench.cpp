@@ -145,6 +145,17 @@ void pointerEvent(benchmark::State& state, int type) {
 void pointerDownOnARow(benchmark::State& state) { pointerEvent(state, EVT_POINTERDOWN); }
 void pointerMoveOnARow(benchmark::State& state) { pointerEvent(state, EVT_POINTERMOVE); }
 
+// A finger beside the rows (over the scroll bar) of a focused list: no row
+// takes it and nothing is redrawn, so this is the hit test alone.
+void pointerDownBesideTheRows(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    PBListBox& list = viewOf(n);
+    list.selectIndex(n / 2, false);
+    list.update(false);
+    PBListBoxItem* row = list.items[n / 2];
+    for (auto _ : state) list.handle(EVT_POINTERDOWN, list.x + list.getWidth() - 5, row->y + 5);
+}
+
 // Heap in use before and after building and laying out a list: rows, their
 // strings and labels, their signal connections, the list's vectors.
 void memoryPerRow(benchmark::State& state) {
@@ -170,34 +181,28 @@ void memoryPerRow(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     // Size-major, so that the benchmarks of one size share one built view.
+    struct Bench {
+        const char* name;
+        void (*run)(benchmark::State&);
+    };
+    const Bench benches[] = {
+        {"layoutAfterOneRowChange", layoutAfterOneRowChange},
+        {"paint", paint},
+        {"paintWithLayout", paintWithLayout},
+        {"selectIndexFarAway", selectIndexFarAway},
+        {"insertItemAfterInTheMiddle", insertItemAfterInTheMiddle},
+        {"removeItemInTheMiddle", removeItemInTheMiddle},
+        {"pointerDownOnARow", pointerDownOnARow},
+        {"pointerMoveOnARow", pointerMoveOnARow},
+        {"pointerDownBesideTheRows", pointerDownBesideTheRows},
+    };
     for (int n : kSizes) {
         std::string s = "/" + std::to_string(n);
-        benchmark::RegisterBenchmark(("layoutAfterOneRowChange" + s).c_str(),
-                                     layoutAfterOneRowChange)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("paint" + s).c_str(), paint)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("paintWithLayout" + s).c_str(), paintWithLayout)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("selectIndexFarAway" + s).c_str(), selectIndexFarAway)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("insertItemAfterInTheMiddle" + s).c_str(),
-                                     insertItemAfterInTheMiddle)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("removeItemInTheMiddle" + s).c_str(), removeItemInTheMiddle)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("pointerDownOnARow" + s).c_str(), pointerDownOnARow)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("pointerMoveOnARow" + s).c_str(), pointerMoveOnARow)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
+        for (const Bench& b : benches) {
+            benchmark::RegisterBenchmark((b.name + s).c_str(), b.run)
+                ->Arg(n)
+                ->Unit(benchmark::kMicrosecond);
+        }
         benchmark::RegisterBenchmark(("memoryPerRow" + s).c_str(), memoryPerRow)
             ->Arg(n)
             ->Iterations(1)

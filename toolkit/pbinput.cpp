@@ -27,7 +27,10 @@ int PBInput::handle(int type, int par1, int par2) {
     // for it to count cannot be edited, but is never cut.
     if (text.size() > static_cast<size_t>(INT_MAX - typingRoom)) return 1;
     inp = this;
-    size_t size = text.size() + typingRoom;
+    // The platform's usual kilobyte while the text fits in it; a longer
+    // text gets its own length plus the same room, so it is never cut.
+    size_t room = static_cast<size_t>(typingRoom);
+    size_t size = text.size() < room ? room : text.size() + room;
     if (kbdBuffer.size() < size) kbdBuffer.resize(size);
     std::memcpy(kbdBuffer.data(), text.c_str(), text.size() + 1);
     OpenKeyboard("", kbdBuffer.data(), static_cast<int>(size), 0, inp_kbd_hndl);

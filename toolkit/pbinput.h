@@ -26,13 +26,14 @@ public:
     // Emitted once each time this field's keyboard closes, also on cancel.
     sigc::signal<void, PBInput*> edited;
 
-    // Room the keyboard gets for typing beyond the field's text.
+    // The keyboard's buffer size for a text shorter than it; a longer text
+    // gets this much room for typing beyond its own length.
     static constexpr int typingRoom = 1024;
 
     // The field whose keyboard was opened last; not owned.
     static PBInput* inp;
-    // The text handed to the keyboard: the field's text plus typingRoom
-    // bytes, so that no text is ever cut to fit.
+    // The text handed to the keyboard, grown for a text that would not fit
+    // typingRoom bytes, so that no text is ever cut.
     static std::vector<char> kbdBuffer;
     // The keyboard's completion handler; s is none when cancelled.
     static void inp_kbd_hndl(char* s);

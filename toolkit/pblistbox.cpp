@@ -34,14 +34,14 @@ void PBListBox::layout() {
     // Measure in the list's own font, the one draw selects, even when
     // selectIndex or paging lays out with another font selected: rows keep
     // the heights they are drawn with, and their measurements stay valid.
-    ifont* f = getFont();
-    if (GetFont() != f) SetFont(f, BLACK);
+    useOwnFont();
     int capH = captionHeight();
     int64_t content = int64_t{capH} + 18;
     int64_t rowY = int64_t{y} + capH + 8 - scrollOffset;
     int rowX = x + 4;
     int rowW = getWidth() - 16;
     std::size_t n = items.size();
+    bool inOrder = true;
     for (std::size_t i = 0; i < n; ++i) {
         // A long list is far larger than the caches: fetch rows a few
         // steps ahead, the row itself first and then the text it hashes.
@@ -52,14 +52,31 @@ void PBListBox::layout() {
         }
         if (i + 4 < n && items[i + 4]) __builtin_prefetch(items[i + 4]->text.data());
         PBListBoxItem* row = items[i];
-        if (!row) continue;
+        if (!row) {
+            inOrder = false;
+            continue;
+        }
         // Height 0: the row measures itself.
         row->setGeometry(rowX, clampToInt(rowY), rowW, 0);
         int h = row->getHeight();
+        if (h < 0 || rowY != clampToInt(rowY)) inOrder = false;
         rowY += h;
         content += h;
     }
     contentHeight = clampToInt(content);
+    rowsInOrder_ = inOrder;
+    rowsChanged_ = false;
+}
+
+void PBListBox::useOwnFont() {
+    ifont* f = getFont();
+    if (GetFont() != f) SetFont(f, BLACK);
+}
+
+int PBListBox::ownCaptionHeight() {
+    if (captionText.empty()) return 0;
+    FontScope inOwnFont(getFont());
+    return captionHeight();
 }
 
 int PBListBox::handle(int type, int par1, int par2) {
@@ -83,7 +100,7 @@ int PBListBox::handle(int type, int par1, int par2) {
     } else if (type == EVT_POINTERUP && contains(par1, par2) && par1 > x + 2.0 * w / 3) {
         // A tap in the right third pages: its lower third forward, its
         // upper third back.
-        int capH = captionHeight();
+        int capH = ownCaptionHeight();
         int64_t shown = int64_t{h} - capH;
         int64_t lastOffset = contentHeight - shown;
         if (contentHeight > shown && scrollOffset < lastOffset &&
@@ -148,7 +165,7 @@ int PBListBox::handle(int type, int par1, int par2) {
                         needsLayout = true;
                     }
                 } else {
-                    int64_t areaTop = int64_t{y} + captionHeight();
+                    int64_t areaTop = int64_t{y} + ownCaptionHeight();
                     if (next->y < areaTop) {
                         scrollOffset = clampToInt(scrollOffset + (next->y - areaTop));
                         needsLayout = true;
@@ -232,7 +249,7 @@ bool PBListBox::scrollToItem(PBListBoxItem* row) {
     if (!row) return false;
     int64_t bottom = int64_t{row->y} + row->getHeight();
     int64_t boxBottom = int64_t{y} + getHeight();
-    int64_t areaTop = int64_t{y} + captionHeight();
+    int64_t areaTop = int64_t{y} + ownCaptionHeight();
     if (bottom > boxBottom) {
         scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
         return true;
@@ -263,6 +280,7 @@ void PBListBox::selectIndex(int index, bool redraw) {
 PBListBoxItem* PBListBox::addItem(const std::string& text, const std::string& value,
                                   int textFlags) {
     auto* row = new PBListBoxItem(text, this);
+    row->owner_ = this;
     row->value = value;
     row->textFlags = textFlags;
     items.push_back(row);
@@ -300,6 +318,7 @@ PBListBoxItem* PBListBox::removeItem(PBListBoxItem* row, bool destroy) {
     if (at < 0) return nullptr;
     items.erase(items.begin() + at);
     removeChild(row);
+    row->owner_ = nullptr;
     PBListBoxItem* candidate = nullptr;
     if (at < static_cast<int>(items.size()))
         candidate = items[at];
@@ -320,20 +339,33 @@ PBListBoxItem* PBListBox::removeItem(PBListBoxItem* row, bool destroy) {
 PBListBoxItem* PBListBox::insertItemAfter(PBListBoxItem* anchor, const std::string& text) {
     int at = indexOf(anchor);
     if (at < 0) return addItem(text, "", ALIGN_LEFT);
-    return insertAt(static_cast<std::size_t>(at) + 1, text);
+    return insertAt(static_cast<std::size_t>(at) + 1, anchor, true, text);
 }
 
 PBListBoxItem* PBListBox::insertItemBefore(PBListBoxItem* anchor, const std::string& text) {
     int at = indexOf(anchor);
     if (at < 0) return addItem(text, "", ALIGN_LEFT);
-    return insertAt(static_cast<std::size_t>(at), text);
+    return insertAt(static_cast<std::size_t>(at), anchor, false, text);
 }
 
-PBListBoxItem* PBListBox::insertAt(std::size_t pos, const std::string& text) {
+PBListBoxItem* PBListBox::insertAt(std::size_t pos, PBListBoxItem* anchor, bool after,
+                                   const std::string& text) {
     auto* row = new PBListBoxItem(text, this);
+    row->owner_ = this;
     row->textFlags = ALIGN_LEFT;
+    // Beside its anchor in children too, not at their end: the focus moves
+    // through children when it leaves the first or last row, and would jump
+    // from the last line to one inserted in the middle.
+    std::size_t childPos = children.size();
+    if (pos - (after ? 1 : 0) < children.size() && children[pos - (after ? 1 : 0)] == anchor) {
+        childPos = pos - (after ? 1 : 0);  // children mirror the rows, as usual
+    } else {
+        auto it = std::find(children.begin(), children.end(), anchor);
+        if (it != children.end()) childPos = static_cast<std::size_t>(it - children.begin());
+    }
+    if (after && childPos < children.size()) ++childPos;
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(pos), row);
-    addChild(row);
+    insertChild(childPos, row);
     lastIndex_ = pos;
     // Before the focus change, whose repaint should show the new row in place.
     needsLayout = true;
@@ -342,27 +374,93 @@ PBListBoxItem* PBListBox::insertAt(std::size_t pos, const std::string& text) {
 }
 
 void PBListBox::offerPointerEvent(int type, int px, int py) {
-    // A row of the list's own making (exactly a PBListBoxItem, whose handle
-    // is the base one) with no children of its own ignores every pointer
-    // event except a pointer down inside it. Offering the event to the
-    // others would change nothing, and in a long document would cost a
-    // pair of calls per line for every movement of the finger.
-    auto ignores = [type, px, py](PBWidget* w) {
-        if (typeid(*w) != typeid(PBListBoxItem) || !w->children.empty()) return false;
-        return type != EVT_POINTERDOWN ||
-               !static_cast<PBListBoxItem*>(w)->PBListBoxItem::contains(px, py);
-    };
+    // Rows of the list's own making ignore every pointer event except a
+    // pointer down inside them. Asking each of them would change nothing,
+    // and in a long document would cost a pass over every line for every
+    // movement of the finger: only the rows under the finger and the other
+    // children are asked, in the order of children.
     int result = 0;
     PBWidget* c = currentChild();
     if (c) result = c->handle(type, px, py);
-    // By index: a child's handler may add or remove children.
-    for (std::size_t i = 0; !result && i < children.size(); ++i) {
-        PBWidget* child = children[i];
-        if (!child || child == c || ignores(child)) continue;
-        result = child->handle(type, px, py);
+    if (result) {
+        // Used by the current child: nobody else is asked.
+    } else if (type != EVT_POINTERDOWN) {
+        if (hasOtherChildren()) {
+            // By index: a child's handler may add or remove children.
+            for (std::size_t i = 0; !result && i < children.size(); ++i) {
+                PBWidget* child = children[i];
+                if (child && child != c && !isPlainRow(child))
+                    result = child->handle(type, px, py);
+            }
+        }
+    } else {
+        std::vector<std::size_t> under;
+        bool known = rowsUnder(px, py, under);
+        if (known && under.size() <= 1 && !hasOtherChildren()) {
+            // The usual tap on a document: one row at most, nothing else to
+            // ask, and so no order to keep.
+            if (!under.empty() && items[under[0]] != c) items[under[0]]->handle(type, px, py);
+        } else {
+            std::vector<PBWidget*> rows;
+            for (std::size_t i : under) rows.push_back(items[i]);
+            for (std::size_t i = 0; !result && i < children.size(); ++i) {
+                PBWidget* child = children[i];
+                if (!child || child == c) continue;
+                if (isPlainRow(child)) {
+                    bool asked = known ? std::find(rows.begin(), rows.end(), child) != rows.end()
+                                       : static_cast<PBListBoxItem*>(child)->contains(px, py);
+                    if (!asked) continue;
+                }
+                result = child->handle(type, px, py);
+            }
+        }
     }
     if (type == EVT_POINTERDOWN && contains(px, py) && isVisible(false) && focusable)
         setFocus(true, true);
+}
+
+bool PBListBox::isPlainRow(const PBWidget* w) const {
+    return typeid(*w) == typeid(PBListBoxItem) && w->children.empty() &&
+           static_cast<const PBListBoxItem*>(w)->owner_ == this;
+}
+
+bool PBListBox::hasOtherChildren() {
+    // Any addChild or removeChild anywhere (a row given a child of its own,
+    // say) may change the answer; otherwise the last one still holds.
+    if (otherChildrenKnown_ && otherChildrenSeen_ == childListChanges &&
+        otherChildrenData_ == children.data() && otherChildrenSize_ == children.size())
+        return otherChildren_;
+    otherChildren_ = false;
+    for (PBWidget* child : children) {
+        if (child && !isPlainRow(child)) {
+            otherChildren_ = true;
+            break;
+        }
+    }
+    otherChildrenKnown_ = true;
+    otherChildrenSeen_ = childListChanges;
+    otherChildrenData_ = children.data();
+    otherChildrenSize_ = children.size();
+    return otherChildren_;
+}
+
+bool PBListBox::rowsUnder(int px, int py, std::vector<std::size_t>& found) {
+    // The last layout stacked the rows in items order; since then none has
+    // been added, removed, moved or changed through the list or setText and
+    // setLabel. A direct write to a row's fields shows at the next layout.
+    if (needsLayout || rowsChanged_ || !rowsInOrder_) return false;
+    // Every row from the first whose top is at or below the finger lies
+    // wholly below it; the rows above reach down to it only while they
+    // overlap their successors, which a stacked row does not.
+    auto it = std::lower_bound(items.begin(), items.end(), py,
+                               [](const PBListBoxItem* r, int t) { return r->y < t; });
+    for (std::size_t i = static_cast<std::size_t>(it - items.begin()); i-- > 0;) {
+        PBListBoxItem* r = items[i];
+        if (int64_t{r->y} + r->getHeight() <= py) break;
+        if (r->contains(px, py)) found.push_back(i);
+    }
+    std::reverse(found.begin(), found.end());
+    return true;
 }
 
 void PBListBox::focusFirstVisible() {
@@ -370,12 +468,17 @@ void PBListBox::focusFirstVisible() {
     int top = y;
     int64_t bottom = int64_t{y} + getHeight();
     // Rows lie in order after the layout: start at the first below the top.
-    auto it = std::upper_bound(items.begin(), items.end(), top,
-                               [](int t, const PBListBoxItem* r) { return !r || t < r->y; });
+    auto it = items.begin();
+    if (rowsInOrder_)
+        it = std::upper_bound(items.begin(), items.end(), top,
+                              [](int t, const PBListBoxItem* r) { return t < r->y; });
     for (; it != items.end(); ++it) {
         PBListBoxItem* r = *it;
         if (!r) continue;
-        if (r->y >= bottom) break;
+        if (r->y >= bottom) {
+            if (rowsInOrder_) break;
+            continue;
+        }
         if (r->y > top && r->focusable) {
             r->setFocus(true, true);
             return;
@@ -399,6 +502,13 @@ int PBListBox::indexOf(const PBWidget* row) const {
 }
 
 void PBListBox::visibleRange(int top, int bottom, std::size_t& first, std::size_t& end) {
+    if (!rowsInOrder_) {
+        // Rows of a negative height (an odd image) or none at all: no order
+        // to search by.
+        first = 0;
+        end = items.size();
+        return;
+    }
     // Rows lie in order of their top edges after a layout. Start at the last
     // row that begins above the clip, and walk back over any row that still
     // reaches into it.

@@ -66,19 +66,48 @@ public:
     static bool repeatLatch;
 
 private:
+    friend class PBListBoxItem;
+
+    // Selects the list's own font when another is selected: rows and the
+    // caption are measured in the font they are drawn with, whatever the
+    // last drawing (a dialog's caption, say) left selected.
+    void useOwnFont();
+    // captionHeight in the list's own font, whatever is selected now.
+    int ownCaptionHeight();
     // The position of row in items, or -1. Looks where the last search
     // found a row first: the rows asked about are nearly always the
     // selection and its neighbours.
     int indexOf(const PBWidget* row) const;
-    PBListBoxItem* insertAt(std::size_t pos, const std::string& text);
+    // A new row at pos of items, next to anchor (after or before it) in
+    // children.
+    PBListBoxItem* insertAt(std::size_t pos, PBListBoxItem* anchor, bool after,
+                            const std::string& text);
     // The PBWidget version of handle for a pointer event, without calling
     // the rows that cannot react to it.
     void offerPointerEvent(int type, int px, int py);
+    // A row the list made, with nothing of its own that could use a pointer
+    // event: it only takes the focus on a pointer down inside it.
+    bool isPlainRow(const PBWidget* w) const;
+    // True when some child other than a plain row may want pointer events.
+    bool hasOtherChildren();
+    // The rows that contain the point, by the positions of the last layout;
+    // false when those positions cannot be trusted.
+    bool rowsUnder(int px, int py, std::vector<std::size_t>& found);
     // The rows that may show inside the clip [top, bottom), by the
     // positions of the last layout: [first, end).
     void visibleRange(int top, int bottom, std::size_t& first, std::size_t& end);
 
     mutable std::size_t lastIndex_ = 0;
+    // A row changed through setText or setLabel since the last layout.
+    bool rowsChanged_ = false;
+    // The last layout left the rows one under the other, in items order.
+    bool rowsInOrder_ = false;
+    // What hasOtherChildren last found, and the child list it looked at.
+    bool otherChildren_ = false;
+    unsigned long otherChildrenSeen_ = 0;
+    const void* otherChildrenData_ = nullptr;
+    std::size_t otherChildrenSize_ = 0;
+    bool otherChildrenKnown_ = false;
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/pblistbox.h"
+
 namespace {
 
 int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
@@ -57,14 +59,18 @@ int PBListBoxItem::getHeight() {
         // Rows with children are rare; their texts are not worth tracking.
         std::string s = text;
         for (PBWidget* c : children) s += c->getText();
+        FontScope inOwnFont(getFont());
         return measureText(getWidth(), label, s, textFlags);
     }
-    const ifont* f = GetFont();
+    // In the row's own font, the one it is drawn with, even when a height is
+    // asked for while other text is being drawn (a dialog's caption, say).
+    ifont* f = getFont();
     int w = getWidth();
     uint64_t key = contentKey(text, label);
     if (measuredHeight_ >= 0 && key == measuredKey_ && f == measuredFont_ && w == measuredWidth_ &&
         textFlags == measuredFlags_)
         return measuredHeight_;
+    FontScope inOwnFont(f);
     measuredHeight_ = measureText(w, label, text, textFlags);
     measuredKey_ = key;
     measuredFont_ = f;
@@ -120,4 +126,16 @@ void PBListBoxItem::draw() {
     }
 }
 
-void PBListBoxItem::setLabel(const std::string& label) { this->label = label; }
+void PBListBoxItem::setText(const std::string& text) {
+    PBWidget::setText(text);
+    changed();
+}
+
+void PBListBoxItem::setLabel(const std::string& label) {
+    this->label = label;
+    changed();
+}
+
+void PBListBoxItem::changed() {
+    if (owner_) owner_->rowsChanged_ = true;
+}

@@ -8,6 +8,8 @@
 
 #include "toolkit/pbwidget.h"
 
+class PBListBox;
+
 class PBListBoxItem : public PBWidget {
 public:
     // Made only by a list box, which is always the parent.
@@ -20,7 +22,9 @@ public:
     // Never true while the row is hidden.
     bool contains(int px, int py) override;
     void draw() override;
-    // Neither lays out nor redraws.
+    // Neither lays out nor redraws; the list learns that the row changed.
+    void setText(const std::string& text) override;
+    // Neither lays out nor redraws; the list learns that the row changed.
     virtual void setLabel(const std::string& label);
 
     std::string label;
@@ -29,6 +33,13 @@ public:
     int textFlags = 1;
 
 private:
+    friend class PBListBox;
+    void changed();
+
+    // The list that made the row and holds it, none once it was taken out:
+    // told of every change made through setText and setLabel, so that it
+    // can trust the row positions of its last layout until then.
+    PBListBox* owner_ = nullptr;
     // The last measured height and what it depended on, so that a layout
     // of a long list measures again only the rows that changed, however
     // they were changed (setText or a write to the fields).

@@ -102,7 +102,9 @@ int PBNumericSelector::handle(int type, int par1, int par2) {
         column = col;
         row = r;
         activate();
-        update(false);
+        // A key that closed the keypad leaves it alone: painted again, it
+        // would stand over the screen it gave back, answering nothing.
+        if (visible) update(false);
         return 1;
     }
     return 0;

@@ -8,6 +8,7 @@ int PBWidget::defaultFontSize = 20;
 ifont* PBWidget::defaultFont = nullptr;
 ifont* PBWidget::defaultBoldFont = nullptr;
 ifont* PBWidget::captionFont = nullptr;
+unsigned long PBWidget::childListChanges = 0;
 
 PBWidget::PBWidget(std::string text, PBWidget* parent)
     : text(std::move(text)),
@@ -147,8 +148,12 @@ bool PBWidget::isVisible(bool selfOnly) const {
     return visible;
 }
 
-void PBWidget::addChild(PBWidget* child) {
-    children.push_back(child);
+void PBWidget::addChild(PBWidget* child) { insertChild(children.size(), child); }
+
+void PBWidget::insertChild(std::size_t pos, PBWidget* child) {
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(pos, children.size())),
+                    child);
+    ++childListChanges;
     // Through the virtual slots, so that a subclass's versions run.
     child->focusChanged.connect(sigc::mem_fun(*this, &PBWidget::onChildFocus));
     child->focusLeave.connect(sigc::mem_fun(*this, &PBWidget::moveFocusFrom));
@@ -157,6 +162,7 @@ void PBWidget::addChild(PBWidget* child) {
 void PBWidget::removeChild(PBWidget* child) {
     auto it = std::find(children.begin(), children.end(), child);
     if (it != children.end()) children.erase(it);
+    ++childListChanges;
 }
 
 PBWidget* PBWidget::currentChild() const {

@@ -106,6 +106,34 @@ public:
     static ifont* defaultBoldFont;
     static ifont* captionFont;
 
+protected:
+    // Selects f while it lives when another font is selected, then puts the
+    // other one back: for measuring text in the font it will be drawn with
+    // in the middle of someone else's drawing. Text is drawn in black.
+    class FontScope {
+    public:
+        explicit FontScope(ifont* f) : saved_(GetFont()), changed_(f && saved_ != f) {
+            if (changed_) SetFont(f, BLACK);
+        }
+        ~FontScope() {
+            if (changed_) SetFont(saved_, BLACK);
+        }
+        FontScope(const FontScope&) = delete;
+        FontScope& operator=(const FontScope&) = delete;
+
+    private:
+        ifont* saved_;
+        bool changed_;
+    };
+
+    // addChild at position pos of children (at the end when past it).
+    void insertChild(std::size_t pos, PBWidget* child);
+
+    // Counts every addChild and removeChild in the program, so that a
+    // container can tell cheaply whether any child list (its own or a
+    // child's) may have changed since it last looked.
+    static unsigned long childListChanges;
+
 private:
     // Where current was last seen in children, so that the membership test
     // of currentChild costs one comparison in lists of a million rows.

@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -124,8 +125,8 @@ int hexDigit(char c) {
     return -1;
 }
 
-// \n \t \\ and \xHH; anything else after a backslash is a mistake worth
-// reporting rather than guessing at.
+// \n \t \\ \" (as the trace writes a quote) and \xHH; anything else
+// after a backslash is a mistake worth reporting rather than guessing at.
 bool unescape(const std::string& s, std::string* out, std::string* err) {
     out->clear();
     for (size_t i = 0; i < s.size(); ++i) {
@@ -138,6 +139,7 @@ bool unescape(const std::string& s, std::string* out, std::string* err) {
             case 'n': *out += '\n'; break;
             case 't': *out += '\t'; break;
             case '\\': *out += '\\'; break;
+            case '"': *out += '"'; break;
             case 'x': {
                 int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
                 int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
@@ -148,8 +150,8 @@ bool unescape(const std::string& s, std::string* out, std::string* err) {
                 break;
             }
             default:
-                return fail(
-                    err, std::string("unknown escape \\") + s[i] + " (use \\n \\t \\\\ or \\xHH)");
+                return fail(err, std::string("unknown escape \\") + s[i] +
+                                     " (use \\n \\t \\\\ \\\" or \\xHH)");
         }
     }
     return true;
@@ -182,10 +184,17 @@ bool carryOut(const std::string& line, std::string* err) {
     if (!body.empty() && body.back() == '\r') body.pop_back();
     std::vector<std::string> a = words(body);
     if (a.empty() || a[0][0] == '#') return true;
-    const std::string& cmd = a[0];
+    const std::string cmd = a[0];
     // The text of `type`, `menu`, `font` and `shot` is the rest of the line.
     size_t at = body.find(cmd) + cmd.size();
     std::string rest = at < body.size() ? body.substr(at + 1) : "";
+    // After the words of the other commands a word beginning with '#'
+    // starts a comment ("key OK  # opens the keyboard").
+    if (cmd != "type" && cmd != "menu" && cmd != "font" && cmd != "shot") {
+        auto comment = std::find_if(a.begin() + 1, a.end(),
+                                    [](const std::string& w) { return w[0] == '#'; });
+        a.erase(comment, a.end());
+    }
 
     int k, x, y;
     if (cmd == "key" || cmd == "press" || cmd == "release") {

@@ -1,14 +1,27 @@
 #include "trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 
 namespace {
 
+// Names the trace file an editor writes, with its level ("1 /tmp/t"), for
+// the programs it starts: a second editor started from a link inherits
+// KESTO_TRACE, and must add to the file rather than wipe it.
+const char* const kOpenTraceVariable = "KESTO_TRACE_OPEN";
+
 struct TraceState {
     FILE* file = nullptr;
+    // 1 for the editor that made the trace file, 2 for one it started, ...
+    int level = 1;
+    // "[2] " before each line of a started editor, so its lines stand out.
+    std::string prefix;
     bool keep = false;
     std::vector<std::string> lines;
     bool drawLogOn = false;
@@ -50,22 +63,50 @@ std::string quoted(const char* s) {
 
 std::string quoted(const std::string& s) { return quoted(s.c_str()); }
 
+static int levelFrom(const std::string& inherited, const char* path) {
+    // What the program that started this one set, read before this
+    // process sets its own.
+    size_t blank = inherited.find(' ');
+    if (blank == std::string::npos || inherited.compare(blank + 1, std::string::npos, path) != 0)
+        return 1;
+    char* end = nullptr;
+    long level = std::strtol(inherited.c_str(), &end, 10);
+    if (end != inherited.c_str() + blank || level < 1 || level >= 1000) return 1;
+    return static_cast<int>(level) + 1;
+}
+
 void openTrace() {
     TraceState& st = state();
     if (st.file) {
         std::fclose(st.file);
         st.file = nullptr;
     }
+    static const std::string inherited = [] {
+        const char* v = std::getenv(kOpenTraceVariable);
+        return std::string(v ? v : "");
+    }();
     const char* path = std::getenv("KESTO_TRACE");
     if (!path || !*path) return;
-    st.file = std::fopen(path, "w");
-    if (!st.file) std::fprintf(stderr, "kesto: cannot write the trace to %s\n", path);
+    st.level = levelFrom(inherited, path);
+    st.prefix = st.level > 1 ? "[" + std::to_string(st.level) + "] " : "";
+    // Always appending: lines a started editor adds while this one waits
+    // for it stay, and this one's next lines come after them.
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (st.level == 1 ? O_TRUNC : 0);
+    int fd = ::open(path, flags, 0666);
+    if (fd >= 0) st.file = fdopen(fd, "a");
+    if (!st.file) {
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "kesto: cannot write the trace to %s\n", path);
+        return;
+    }
+    setenv(kOpenTraceVariable, (std::to_string(st.level) + " " + path).c_str(), 1);
 }
 
 void trace(const std::string& line) {
     TraceState& st = state();
     if (st.keep) st.lines.push_back(line);
     if (st.file) {
+        std::fwrite(st.prefix.data(), 1, st.prefix.size(), st.file);
         std::fwrite(line.data(), 1, line.size(), st.file);
         std::fputc('\n', st.file);
         std::fflush(st.file);

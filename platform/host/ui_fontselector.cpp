@@ -151,8 +151,22 @@ public:
         std::string name;
         int size = 0;
         parseSpec(spec, &name, &size);
-        if (comma == std::string::npos || name.empty() || size == 0) {
+        // A script names the size as a whole number: "24px" or "24,1" is
+        // a typo, not 24.
+        size_t digits = comma == std::string::npos ? 0 : spec.find_first_not_of(" \t", comma + 1);
+        size_t after =
+            digits == std::string::npos ? digits : spec.find_first_not_of("0123456789", digits);
+        bool whole = digits != std::string::npos && after != digits &&
+                     (after == std::string::npos ||
+                      spec.find_first_not_of(" \t", after) == std::string::npos);
+        if (comma == std::string::npos || name.empty() || !whole) {
             if (err) *err = "expected NAME,SIZE, not " + quoted(spec);
+            return false;
+        }
+        if (size == 0) {
+            if (err)
+                *err = "size " + spec.substr(digits, after - digits) + " is out of range (" +
+                       std::to_string(kMinFontSize) + " to " + std::to_string(kMaxFontSize) + ")";
             return false;
         }
         if (!OpenFont(name.c_str(), size, 1)) {

@@ -377,6 +377,45 @@ TEST_F(GoToLineTest, KeysWorkTheKeypadAndBackClosesIt) {
     EXPECT_EQ(view().selectedIndex(), 27);
 }
 
+TEST_F(GoToLineTest, FarRowsOfALongDocumentEndWholeInViewAfterTheKeypad) {
+    // The keypad draws last in its own fonts; the rows it scrolls to must
+    // still be placed by their height in the document's font.
+    struct Case {
+        std::vector<std::string> keys;
+        int selected;
+    };
+    const Case cases[] = {{{">>"}, 1999}, {{"1", "5", "0", "0", "ok"}, 1499}, {{"<<"}, 0}};
+    for (const char* font : {"", "LiberationSans,40"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(font) + " " + std::to_string(c.selected));
+            resetFileCommands();
+            resetKesto();
+            emu::reset();
+            startWithRows(2000);
+            if (*font) {
+                std::string spec = font;
+                font_handler(&spec[0]);
+            }
+            view().selectIndex(c.selected == 0 ? 1000 : 3, false);
+            run("hold OK");
+            run("menu Search > Go to line");
+            ASSERT_TRUE(keypadShown());
+            for (const std::string& key : c.keys) tapKey(key);
+            ASSERT_EQ(view().selectedIndex(), c.selected);
+            PBListBoxItem* row = view().rowAt(c.selected);
+            EXPECT_GE(row->y, view().y);
+            EXPECT_LE(row->y + row->getHeight(), view().y + view().getHeight());
+            // What OK then edits is the row the keypad named.
+            std::string text = "line " + std::to_string(c.selected + 1);
+            size_t mark = traceMark();
+            run("key OK");
+            EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"" + text + "\" " +
+                                              std::to_string(text.size() + 1024)));
+            run("cancel");
+        }
+    }
+}
+
 TEST_F(GoToLineTest, EmptyDocumentSelectsNothingForAnyResult) {
     writeFile("empty.txt", "");
     start({path("empty.txt")});

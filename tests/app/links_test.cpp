@@ -168,6 +168,7 @@ TEST_F(LinksTest, LnkStartsTheSecondEditorWithItsArguments) {
     } const cases[] = {
         {":25", "[-l]\n[25]\n[TARGET]\n"},
         {": 7", "[-l]\n[ 7]\n[TARGET]\n"},
+        {":", "[-l]\n[]\n[TARGET]\n"},  // an empty argument is still one
         {"", "[TARGET]\n"},
     };
     for (const Case& c : cases) {
@@ -188,7 +189,9 @@ TEST_F(LinksTest, LnkStartsTheSecondEditorWithItsArguments) {
         EXPECT_EQ(outlineCount, 0) << line;
         EXPECT_EQ(view().selectedIndex(), 1) << line;
         EXPECT_EQ(emu::openUi(), "") << line;
-        EXPECT_GE(countSince(mark, "PartialUpdate"), 1) << line;
+        // One repaint as the link's line takes the focus, one when the
+        // second editor has given the screen back.
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), 2) << line;
         resetKesto();
         std::remove(path("args.txt").c_str());
         std::remove(path("bin/kesto.app").c_str());

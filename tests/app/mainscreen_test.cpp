@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/outline.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::ElementsAre;
@@ -281,3 +283,73 @@ TEST_F(MainScreenTest, TurningTheScreenLaysOutForItsNewSize) {
 }
 
 }  // namespace
+
+// Commands that place rows in the middle of the document: afterwards Up and
+// Down step through the rows in document order, and stop at either end
+// instead of jumping back into the middle.
+struct OrderCase {
+    const char* what;
+    std::string doc;
+    std::function<void()> change;
+};
+
+TEST_F(MainScreenTest, UpAndDownFollowTheDocumentAfterRowsAreInserted) {
+    const OrderCase cases[] = {
+        {"Insert File After", "a0\na1\na2\n",
+         [this] {
+             focusRow(1);
+             importChosenPath(path("b.txt"));
+         }},
+        {"Insert After, typed", "a0\na1\na2\n",
+         [] {
+             menuOn(0, "Edit > Insert After");
+             run("type n");
+         }},
+        {"Insert Before, typed", "a0\na1\na2\n",
+         [] {
+             menuOn(1, "Edit > Insert Before");
+             run("type n");
+         }},
+        {"Paste Sibling Subtree Before", "a0\n  a1\na2\n",
+         [] {
+             focusRow(1);
+             outlineAction(46);
+             focusRow(0);
+             outlineAction(48);
+         }},
+        {"Undo of Cut Subtree", "a0\na1\n  a2\na3\n",
+         [] {
+             focusRow(1);
+             outlineAction(47);
+             menu_handler(11);
+         }},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetKesto();
+        emu::reset();
+        writeFile("b.txt", "b0\nb1\n");
+        writeFile("doc.txt", c.doc);
+        start({path("doc.txt")});
+        c.change();
+        std::vector<std::string> doc = rows();
+        ASSERT_GT(doc.size(), 3u);
+        focusRow(0);
+        std::vector<std::string> down{view().selectedItem()->text};
+        for (size_t i = 0; i < doc.size(); ++i) {
+            run("key DOWN");
+            down.push_back(view().selectedItem()->text);
+        }
+        std::vector<std::string> expectDown = doc;
+        expectDown.push_back(doc.back());
+        EXPECT_EQ(down, expectDown);
+        std::vector<std::string> up;
+        for (size_t i = 0; i < doc.size(); ++i) {
+            run("key UP");
+            up.push_back(view().selectedItem()->text);
+        }
+        std::vector<std::string> expectUp(doc.rbegin() + 1, doc.rend());
+        expectUp.push_back(doc.front());
+        EXPECT_EQ(up, expectUp);
+    }
+}

@@ -110,6 +110,13 @@ TEST_F(OutlineMovesTest, EachCommandChangesTheTreeAndOneUndoRestoresIt) {
          1},
         // The root has two spaces where its level's unit has four: it loses
         // only those, its child the whole four.
+        {"promote a short root with its child",
+         4,
+         {"  a", "      b", "c"},
+         0,
+         kPromote,
+         {"a", "  b", "c"},
+         0},
         // Without a usable unit every line is level 1: only the root moves.
         {"demote with a unit of 0", 0, {"A", "  b"}, 0, kDemote, {"    A", "  b"}, 0},
         {"move down with a huge unit",

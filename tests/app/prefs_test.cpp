@@ -163,6 +163,42 @@ TEST_F(PrefsTest, ShowingAgainResetsTheActionBoxesToTheBindings) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Delete", "None", "None", "Music", "-"}));
 }
 
+TEST_F(PrefsTest, LayoutCentresFourHundredPixelsWithRowsThirtyApart) {
+    struct Rect {
+        int x, y, w, h;
+    };
+    auto rectOf = [](PBWidget& w) { return Rect{w.x, w.y, w.width, w.height}; };
+    auto same = [](Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+    for (int screenW : {600, 800}) {
+        SCOPED_TRACE(screenW);
+        resetKesto();
+        emu::reset(screenW, screenW == 600 ? 800 : 600);
+        startWithConfig("");
+        openPrefs();
+        KestoPref& p = prefs();
+        int t = PBDialog::captionBarHeight();
+        int left = (screenW - 400) / 2;
+        auto row = [t](int k) { return 100 + t + 5 + 30 * k; };
+        EXPECT_TRUE(same(rectOf(p), {left, 100, 400, 2 * t + 185}));
+        PBLabel* labels[] = {&p.viewOutlineLabel, &p.quickSaveLabel, &p.insertAfterLabel,
+                             &p.openMenuLabel, &p.autosaveLabel};
+        PBComboBox* boxes[] = {&p.viewOutlineBox, &p.quickSaveBox, &p.insertAfterBox,
+                               &p.openMenuBox, &p.autosaveBox};
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(same(rectOf(*labels[k]), {left + 5, row(k), 190, 25}));
+            EXPECT_TRUE(same(rectOf(*boxes[k]), {left + 200, row(k), 190, 25}));
+            // The field and the square button the box places inside.
+            EXPECT_TRUE(same(rectOf(boxes[k]->input), {left + 200, row(k), 164, 25}));
+            EXPECT_TRUE(same(rectOf(boxes[k]->button), {left + 365, row(k), 25, 25}));
+        }
+        EXPECT_TRUE(same(rectOf(p.closeButton), {left + 200, row(5), 190, 25}));
+        // Painted and refreshed as laid out.
+        EXPECT_TRUE(tracedSince(0, "PartialUpdate " + std::to_string(left) + " 100 400 " +
+                                       std::to_string(2 * t + 185)));
+    }
+}
+
 TEST_F(PrefsTest, SettingsAreWrittenWithTheOthersOnQuit) {
     startWithConfig("QuickSave=8\nAutosaveInt=junk\n");
     openPrefs();

@@ -39,6 +39,13 @@ TEST(CaseFold, FindsThePatternIgnoringCaseAndPointsIntoTheText) {
         {"\xc3\xa9t\xc3\xa9", "\xc3", -1},      // a raw byte never matches half of é
         {"\xc3\xa9t\xc3\xa9", "T\xc3\x89", 2},  // É folds to é
         {"caf\xc3\xa9\xff", "\xc3\x89\xff", 3},
+        {"x\xc4\xb0", "I\xcc\x87", 1},                // İ folds to two units, i and a dot above
+        {"\xc5\x89", "\xca\xbcN", 0},                 // ŉ folds to ʼn
+        {"a\xef\xbc\xa1", "\xef\xbd\x81", 1},         // fullwidth Ａ folds to ａ
+        {"\xf0\x90\x90\x80", "\xf0\x90\x90\xa8", 0},  // Deseret capital to small
+        {"\xdf\x80", "\xdf\x80", 0},                  // the last two-byte code point
+        {"\xc2", "\xc2", 0},                          // a lead byte at the very end
+        {"\xc0\xaf", "/", -1},                        // an overlong slash is two raw bytes
     };
     for (const Case& c : cases) {
         const char* hit = utfcasestr(c.text, c.pattern);
@@ -54,6 +61,25 @@ TEST(CaseFold, NullTextFindsNothingAndNullPatternIsEmpty) {
     const char* text = "abc";
     EXPECT_EQ(utfcasestr(nullptr, "a"), nullptr);
     EXPECT_EQ(utfcasestr(text, nullptr), text);
+}
+
+// A search asks with one pattern line after line; a changed pattern, even
+// in the same buffer, must be folded again.
+TEST(CaseFold, EachCallUsesThePatternItIsGiven) {
+    const char* text = "xab yabc \xd0\x90";
+    char pattern[16];
+    struct Step {
+        const char* pattern;
+        long offset;  // -1 for none
+    };
+    // The same buffer changed between calls, a longer and a shorter
+    // pattern, one not found, and the first one again.
+    const Step steps[] = {{"AB", 1}, {"ABC", 5}, {"A", 1}, {"Z", -1}, {"\xd0\xb0", 9}, {"AB", 1}};
+    for (const Step& s : steps) {
+        std::strcpy(pattern, s.pattern);
+        const char* hit = utfcasestr(text, pattern);
+        EXPECT_EQ(hit, s.offset < 0 ? nullptr : text + s.offset) << s.pattern;
+    }
 }
 
 TEST(CaseFold, LongTextIsSearchedToItsEnd) {

@@ -61,6 +61,9 @@ TEST_F(ScriptTest, InputCommandsSendWhatTheDeviceSends) {
         {"key OK\r", {"25 10 0", "26 10 0"}},  // a script with CR LF line ends
         {"# key OK", {}},
         {"   # comment", {}},
+        {"key OK # the keyboard opens", {"25 10 0", "26 10 0"}},
+        {"hold OK 2 #held", {"25 10 0", "28 10 1", "28 10 2", "26 10 0"}},
+        {"tap 10 20\t# a row", {"30 10 20", "29 10 20"}},
         {"", {}},
         {"wait 10", {}},
     };
@@ -235,6 +238,8 @@ TEST_F(ScriptTest, UiCommandsAnswerThroughTheRightCallback) {
     const Case cases[] = {
         {"type decodes escapes", [] { openKeyboard("old"); }, "type a\\tb\\\\c\\x41\\nz",
          "kbd a\tb\\cA\nz"},
+        // As the trace writes a quote, so a script may.
+        {"type a quote", [] { openKeyboard("old"); }, "type say \\\"hi\\\"", "kbd say \"hi\""},
         {"type keeps '#' and spaces", [] { openKeyboard("old"); }, "type # two  words ",
          "kbd # two  words "},
         {"type nothing", [] { openKeyboard("old"); }, "type", "kbd "},
@@ -279,6 +284,14 @@ TEST_F(ScriptTest, UiRefusalsAreErrors) {
         {"absent position", [] { OpenContents(toc, 3, 0, toc_handler); }, "toc 4"},
         {"unknown font", [] { OpenFontSelector("Select", "LiberationMono,22", 1, font_handler); },
          "font NoSuchFontAnywhere,22"},
+        {"size not a whole number",
+         [] { OpenFontSelector("Select", "LiberationMono,22", 1, font_handler); },
+         "font LiberationSans,22px"},
+        {"two sizes", [] { OpenFontSelector("Select", "LiberationMono,22", 1, font_handler); },
+         "font LiberationSans,22,1"},
+        {"size out of range",
+         [] { OpenFontSelector("Select", "LiberationMono,22", 1, font_handler); },
+         "font LiberationSans,999"},
         {"bad orientation", [] { OpenRotateBox(rotate_handler); }, "rotate 7"},
     };
     for (const Case& c : cases) {

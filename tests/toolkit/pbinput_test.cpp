@@ -65,8 +65,7 @@ TEST_F(InputTest, OkPressOpensTheKeyboardWithTheTextAndReleaseDoesNothing) {
     emu::send(EVT_KEYPRESS, KEY_OK);
     EXPECT_EQ(emu::openUi(), "keyboard");
     EXPECT_EQ(PBInput::inp, &dialog.first);
-    EXPECT_EQ(traced("OpenKeyboard"),
-              std::vector<std::string>{"OpenKeyboard \"\" \"abc\" " + std::to_string(3 + 1024)});
+    EXPECT_EQ(traced("OpenKeyboard"), std::vector<std::string>{"OpenKeyboard \"\" \"abc\" 1024"});
     ASSERT_TRUE(emu::command("cancel"));
     emu::clearTrace();
 
@@ -110,6 +109,29 @@ TEST_F(InputTest, CancelKeepsTheTextRepaintsNothingAndStillReports) {
     EXPECT_EQ(dialog.first.getText(), "abc");
     EXPECT_EQ(completions, (std::vector<std::string>{"none", "edited"}));
     EXPECT_TRUE(traced("PartialUpdate 10 40 500 40").empty());
+}
+
+TEST_F(InputTest, KeyboardBufferIsAKilobyteUntilTheTextNeedsMore) {
+    struct Case {
+        size_t length;
+        size_t size;
+    };
+    // A text that fits the kilobyte with its end byte gets it; one that
+    // does not gets its own length plus a kilobyte to type in.
+    const Case cases[] = {{0, 1024}, {1023, 1024}, {1024, 2048}, {3000, 4024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        dialog.first.setText(std::string(c.length, 'k'));
+        emu::clearTrace();
+        emu::send(EVT_KEYPRESS, KEY_OK);
+        std::vector<std::string> opened = traced("OpenKeyboard");
+        ASSERT_EQ(opened.size(), 1u);
+        std::string tail = " " + std::to_string(c.size);
+        ASSERT_GT(opened[0].size(), tail.size());
+        EXPECT_EQ(opened[0].substr(opened[0].size() - tail.size()), tail);
+        ASSERT_TRUE(emu::command("enter"));
+        EXPECT_EQ(dialog.first.getText(), std::string(c.length, 'k'));
+    }
 }
 
 TEST_F(InputTest, TextLongerThanAKilobyteIsNeverCut) {

@@ -12,8 +12,13 @@
 
 #include "platform/host/emulator.h"
 #include "tests/support/headless.h"
+#include "tests/toolkit/drawing_log.h"
 
 namespace {
+
+using drawlog::call;
+using drawlog::drawingOf;
+using drawlog::has;
 
 // The widget the platform's events go to while a test runs.
 PBWidget* gTarget = nullptr;
@@ -53,22 +58,6 @@ protected:
         return list.captionHeight();
     }
     int bottom(PBListBoxItem* r) { return r->y + r->getHeight(); }
-    static std::vector<std::string> drawingOf(const std::function<void()>& f) {
-        emu::logDrawing(true);
-        emu::clearDrawing();
-        f();
-        std::vector<std::string> lines = emu::drawing();
-        emu::logDrawing(false);
-        return lines;
-    }
-    static bool has(const std::vector<std::string>& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    static std::string call(const char* name, int a, int b, int c, int d, const char* tail) {
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "%s %d %d %d %d %s", name, a, b, c, d, tail);
-        return buf;
-    }
     // Texts of the rows a paint drew.
     static std::vector<std::string> rowsDrawn(const std::vector<std::string>& lines) {
         std::vector<std::string> rows;
@@ -482,6 +471,19 @@ TEST_F(ListBoxTest, InsertedRowsGoNextToTheirAnchor) {
         EXPECT_EQ(r->parent, &list);
     }
     EXPECT_EQ(list.children.size(), 7u);
+    EXPECT_TRUE(std::equal(list.items.begin(), list.items.end(), list.children.begin()))
+        << "the children in the rows' order";
+
+    // The focus leaves the last and the first row in the rows' order: it
+    // stays there instead of going back into the middle.
+    list.setFocus(true, false);
+    list.selectIndex(6, false);
+    emu::key(KEY_DOWN);
+    EXPECT_EQ(list.selectedIndex(), 6);
+    list.selectIndex(0, false);
+    emu::key(KEY_UP);
+    EXPECT_EQ(list.selectedIndex(), 0);
+    list.setFocus(false, false);
 
     list.clear();
     list.setFocus(true, false);
@@ -526,6 +528,103 @@ TEST_F(ListBoxTest, ChangingOneRowMovesOnlyTheRowsAfterIt) {
     EXPECT_EQ(list.items[501]->y, before501 + grown);
     EXPECT_EQ(list.items[999]->y + list.items[999]->getHeight(), kY + 8 + content - 18 + grown);
     EXPECT_EQ(list.contentHeight, content + grown);
+}
+
+// A tap focuses the row under the finger and no other, however the rows
+// got where they are: laid out, or added, removed and changed since.
+TEST_F(ListBoxTest, ATapFocusesTheRowUnderTheFinger) {
+    struct Case {
+        const char* what;
+        std::function<void(PBListBox&)> change;  // what happens before the tap
+        int row;                                  // the row tapped
+        int dy;                                   // from that row's top, -1: its bottom - 1
+        int focused;                              // the row focused after, -1: none
+    };
+    const std::string wraps(300, 'w');
+    const Case cases[] = {
+        {"first row, just inside its top", [](PBListBox&) {}, 0, 1, 0},
+        {"first row, just inside its bottom", [](PBListBox&) {}, 0, -1, 0},
+        {"a row's top edge belongs to no row", [](PBListBox&) {}, 5, 0, -1},
+        {"the last row", [](PBListBox&) {}, 59, 1, 59},
+        {"a hidden row takes no tap", [](PBListBox& l) { l.items[7]->visible = false; }, 7, 1, -1},
+        {"rows scrolled up", [](PBListBox& l) { l.selectIndex(40, false); }, 38, 1, 38},
+        {"a row added since the layout sits at the list's corner",
+         [](PBListBox& l) { l.addItem("new", "", 1); }, 60, 1, 60},
+        {"a row removed since the layout leaves a gap",
+         [](PBListBox& l) { l.removeItem(l.items[2], true); }, 1, -1, 1},
+        // The grown row takes the tap too, and the row after it, asked
+        // later, keeps it.
+        {"a row grown through setText since the layout reaches over the next",
+         [&wraps](PBListBox& l) { l.items[3]->setText(wraps); }, 4, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        list.scrollOffset = 0;
+        list.setFocus(false, false);
+        fill(60);
+        list.update(false);
+        c.change(list);
+        PBListBoxItem* target = list.items[c.row];
+        int ty = c.dy >= 0 ? target->y + c.dy : target->y + target->getHeight() - 1;
+        list.handle(EVT_POINTERDOWN, target->x + 5, ty);
+        std::vector<int> focused;
+        for (size_t i = 0; i < list.items.size(); ++i)
+            if (list.items[i]->focused) focused.push_back(static_cast<int>(i));
+        // No row under the finger: the list takes the focus itself and
+        // gives it to its first row.
+        EXPECT_EQ(focused, std::vector<int>{c.focused < 0 ? 0 : c.focused});
+    }
+}
+
+// Heights come from the list's own font even when a height is needed while
+// another font is selected, as after a dialog drew its caption; and the
+// other font is selected again afterwards.
+TEST_F(ListBoxTest, RowsAreMeasuredInTheListsFontWhateverIsSelected) {
+    ifont* big = OpenFont("LiberationSans", 40, 1);
+    ASSERT_NE(big, nullptr);
+    list.setCaption("Files");
+    fill(40);
+    list.update(false);
+    int capH = captionHeight();
+    int rh = rowHeight();
+
+    SetFont(big, 0xFFFFFF);
+    list.selectIndex(30, false);
+    EXPECT_EQ(bottom(list.items[30]), kY + kH) << "scrolled by the rows' own heights";
+    EXPECT_EQ(list.items[31]->y, list.items[30]->y + rh);
+
+    SetFont(big, 0xFFFFFF);
+    list.items[20]->text = "changed by a direct write";
+    EXPECT_EQ(list.items[20]->getHeight(), rh);
+    EXPECT_EQ(GetFont(), big) << "the font of whoever asked is put back";
+
+    SetFont(big, 0xFFFFFF);
+    list.selectIndex(10, false);
+    list.setFocus(true, false);
+    SetFont(big, 0xFFFFFF);
+    emu::key(KEY_UP);
+    EXPECT_EQ(list.selectedIndex(), 9);
+    EXPECT_EQ(list.items[9]->y, kY + capH) << "its top under the caption, in the list's font";
+}
+
+// A row taken out of its list and kept is the caller's: changing it later,
+// even after the list is gone, touches no list.
+TEST_F(ListBoxTest, ARowTakenOutOfItsListIsNoLongerTiedToIt) {
+    PBListBoxItem* kept = nullptr;
+    {
+        PBListBox other("", nullptr);
+        other.setGeometry(0, 0, 200, 200);
+        other.addItem("a", "", 1);
+        other.addItem("b", "", 1);
+        other.update(false);
+        kept = other.removeItem(other.items[0], false);
+        ASSERT_NE(kept, nullptr);
+    }
+    kept->setText("changed");
+    kept->setLabel("1");
+    EXPECT_EQ(kept->getText(), "changed");
+    delete kept;
 }
 
 }  // namespace

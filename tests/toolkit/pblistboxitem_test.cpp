@@ -10,9 +10,14 @@
 
 #include "platform/host/emulator.h"
 #include "tests/support/headless.h"
+#include "tests/toolkit/drawing_log.h"
 #include "toolkit/pblistbox.h"
 
 namespace {
+
+using drawlog::call;
+using drawlog::drawingOf;
+using drawlog::has;
 
 // A list of rows at (20, 30), 400 x 300: rows start at x 24, 384 wide.
 class ListItemTest : public HeadlessTest {
@@ -32,22 +37,6 @@ protected:
     int stringWidth(const std::string& s) {
         SetFont(list.getFont(), 0);
         return StringWidth(s.c_str());
-    }
-    static std::vector<std::string> drawingOf(const std::function<void()>& f) {
-        emu::logDrawing(true);
-        emu::clearDrawing();
-        f();
-        std::vector<std::string> lines = emu::drawing();
-        emu::logDrawing(false);
-        return lines;
-    }
-    static bool has(const std::vector<std::string>& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    static std::string call(const char* name, int a, int b, int c, int d, const char* tail) {
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "%s %d %d %d %d %s", name, a, b, c, d, tail);
-        return buf;
     }
 
     PBListBox list{"", nullptr};

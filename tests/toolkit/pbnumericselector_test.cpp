@@ -211,6 +211,29 @@ TEST_F(KeypadTest, TapsActivateTheKeyUnderThem) {
     EXPECT_TRUE(outcomes[0].accepted);
 }
 
+TEST_F(KeypadTest, TapOnAClosingKeyDoesNotPaintTheClosedKeypad) {
+    struct Case {
+        int row, column;
+        bool closes;
+    };
+    const Case cases[] = {{0, 0, true},  {0, 1, true},  {0, 2, true}, {4, 2, true},
+                          {1, 0, false}, {4, 0, false}, {4, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        open();
+        std::string keypadUpdate =
+            "PartialUpdate " + std::to_string(keypad.x) + " " + std::to_string(keypad.y) + " " +
+            std::to_string(keypad.getWidth()) + " " + std::to_string(keypad.getHeight());
+        emu::clearTrace();
+        emu::tap(keyX(c.column), keyY(c.row));
+        EXPECT_EQ(keypad.visible, !c.closes);
+        int repaints = 0;
+        for (const std::string& line : emu::trace()) repaints += line == keypadUpdate;
+        // Keys that leave it open repaint it.
+        EXPECT_EQ(repaints == 0, c.closes) << repaints;
+    }
+}
+
 TEST_F(KeypadTest, TapsJustOutsideTheGridFollowTruncation) {
     open();
     struct Case {

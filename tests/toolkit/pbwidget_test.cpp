@@ -11,9 +11,12 @@
 
 #include "platform/host/emulator.h"
 #include "tests/support/headless.h"
+#include "tests/toolkit/drawing_log.h"
 #include "toolkit/pblistbox.h"
 
 namespace {
+
+using drawlog::drawingOf;
 
 // Every test starts before the toolkit opened any font, as a fresh program.
 class WidgetTest : public HeadlessTest {
@@ -27,16 +30,6 @@ protected:
     void TearDown() override {
         PBWidget::defaultFontSize = 20;
         HeadlessTest::TearDown();
-    }
-
-    // The drawing calls f makes.
-    static std::vector<std::string> drawingOf(const std::function<void()>& f) {
-        emu::logDrawing(true);
-        emu::clearDrawing();
-        f();
-        std::vector<std::string> lines = emu::drawing();
-        emu::logDrawing(false);
-        return lines;
     }
 };
 
