@@ -117,7 +117,7 @@ void MainScreen::gotoLine(int v) {
     int position = v == 0 ? 0 : v == -1 ? n - 1 : v - 1;
     if (position >= 0 && position < n) {
         textDisplay.refit();
-        textDisplay.selectIndex(position, false);
+        textDisplay.selectIndex(position, true);
     }
     update(false);
 }

@@ -188,13 +188,29 @@ void openRecent(int i) {
     mainScreen->update(false);
 }
 
+// The converters stop at a zero byte; a row may hold zero bytes, and
+// cutting the row there would lose the rest of the line. A zero byte is
+// ASCII in every code page, so converting the pieces between zero bytes
+// and keeping the zero bytes is the conversion of the whole row.
+std::string convertRow(const std::string& text, const unsigned short* t, bool toUnicode) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\0', start);
+        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        out += toUnicode ? toUtf8(piece.c_str(), t) : fromUtf8(piece.c_str(), t);
+        if (end == std::string::npos) return out;
+        out += '\0';
+        start = end + 1;
+    }
+}
+
 void convert(const char* table, bool toUnicode) {
     const unsigned short* t = codePageTable(table);
     PBTextDisplay& view = mainScreen->textDisplay;
     for (size_t i = 0; i < view.rowCount(); ++i) {
         PBListBoxItem* row = view.rowAt(static_cast<int>(i));
-        const char* text = row->text.c_str();
-        row->setText(toUnicode ? toUtf8(text, t) : fromUtf8(text, t));
+        row->setText(convertRow(row->text, t, toUnicode));
     }
     // The rows' heights follow their new texts.
     view.update(true);

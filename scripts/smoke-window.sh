@@ -22,7 +22,7 @@ work="$(mktemp -d)"
 # Nothing of the person's own settings is read or written.
 export KESTO_CONFIG="$work/home/config/kesto.cfg" KESTO_CLIPBOARD="$work/home/kestobuffer.txt" \
   KESTO_APP="$work/home/bin/kesto.app" KESTO_STATE="$work/home/state"
-unset KESTO_TRACE KESTO_SCREEN KESTO_FLASH
+unset KESTO_TRACE KESTO_TRACE_OPEN KESTO_SCREEN KESTO_FLASH
 xvfb_pid=""
 kesto_pid=""
 cleanup() {

@@ -27,10 +27,9 @@ int PBInput::handle(int type, int par1, int par2) {
     // for it to count cannot be edited, but is never cut.
     if (text.size() > static_cast<size_t>(INT_MAX - typingRoom)) return 1;
     inp = this;
-    // The platform's usual kilobyte while the text fits in it; a longer
-    // text gets its own length plus the same room, so it is never cut.
-    size_t room = static_cast<size_t>(typingRoom);
-    size_t size = text.size() < room ? room : text.size() + room;
+    // The text plus room to type, as the line editor gives: a fixed
+    // buffer would cut a long text, or leave a nearly full one no room.
+    size_t size = text.size() + static_cast<size_t>(typingRoom);
     if (kbdBuffer.size() < size) kbdBuffer.resize(size);
     std::memcpy(kbdBuffer.data(), text.c_str(), text.size() + 1);
     OpenKeyboard("", kbdBuffer.data(), static_cast<int>(size), 0, inp_kbd_hndl);

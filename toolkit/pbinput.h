@@ -26,8 +26,7 @@ public:
     // Emitted once each time this field's keyboard closes, also on cancel.
     sigc::signal<void, PBInput*> edited;
 
-    // The keyboard's buffer size for a text shorter than it; a longer text
-    // gets this much room for typing beyond its own length.
+    // The room the keyboard's buffer gives for typing beyond the text.
     static constexpr int typingRoom = 1024;
 
     // The field whose keyboard was opened last; not owned.

@@ -151,8 +151,10 @@ bool PBWidget::isVisible(bool selfOnly) const {
 void PBWidget::addChild(PBWidget* child) { insertChild(children.size(), child); }
 
 void PBWidget::insertChild(std::size_t pos, PBWidget* child) {
-    children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(pos, children.size())),
-                    child);
+    pos = std::min(pos, children.size());
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(pos), child);
+    // Keep up with where current went, rather than search for it later.
+    if (currentIndex_ >= pos && currentIndex_ + 1 < children.size()) ++currentIndex_;
     ++childListChanges;
     // Through the virtual slots, so that a subclass's versions run.
     child->focusChanged.connect(sigc::mem_fun(*this, &PBWidget::onChildFocus));
@@ -161,7 +163,11 @@ void PBWidget::insertChild(std::size_t pos, PBWidget* child) {
 
 void PBWidget::removeChild(PBWidget* child) {
     auto it = std::find(children.begin(), children.end(), child);
-    if (it != children.end()) children.erase(it);
+    if (it != children.end()) {
+        std::size_t at = static_cast<std::size_t>(it - children.begin());
+        children.erase(it);
+        if (currentIndex_ > at) --currentIndex_;
+    }
     ++childListChanges;
 }
 

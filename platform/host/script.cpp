@@ -191,8 +191,8 @@ bool carryOut(const std::string& line, std::string* err) {
     // After the words of the other commands a word beginning with '#'
     // starts a comment ("key OK  # opens the keyboard").
     if (cmd != "type" && cmd != "menu" && cmd != "font" && cmd != "shot") {
-        auto comment = std::find_if(a.begin() + 1, a.end(),
-                                    [](const std::string& w) { return w[0] == '#'; });
+        auto comment =
+            std::find_if(a.begin() + 1, a.end(), [](const std::string& w) { return w[0] == '#'; });
         a.erase(comment, a.end());
     }
 

@@ -18,6 +18,7 @@ const char* const kOpenTraceVariable = "KESTO_TRACE_OPEN";
 
 struct TraceState {
     FILE* file = nullptr;
+    std::string path;  // of file
     // 1 for the editor that made the trace file, 2 for one it started, ...
     int level = 1;
     // "[2] " before each line of a started editor, so its lines stand out.
@@ -77,15 +78,18 @@ static int levelFrom(const std::string& inherited, const char* path) {
 
 void openTrace() {
     TraceState& st = state();
-    if (st.file) {
-        std::fclose(st.file);
-        st.file = nullptr;
-    }
     static const std::string inherited = [] {
         const char* v = std::getenv(kOpenTraceVariable);
         return std::string(v ? v : "");
     }();
     const char* path = std::getenv("KESTO_TRACE");
+    // Opening the screen again must not wipe what this process traced.
+    if (st.file && path && st.path == path) return;
+    if (st.file) {
+        std::fclose(st.file);
+        st.file = nullptr;
+    }
+    st.path.clear();
     if (!path || !*path) return;
     st.level = levelFrom(inherited, path);
     st.prefix = st.level > 1 ? "[" + std::to_string(st.level) + "] " : "";
@@ -99,6 +103,7 @@ void openTrace() {
         std::fprintf(stderr, "kesto: cannot write the trace to %s\n", path);
         return;
     }
+    st.path = path;
     setenv(kOpenTraceVariable, (std::to_string(st.level) + " " + path).c_str(), 1);
 }
 

@@ -17,7 +17,8 @@ std::string quoted(const std::string& s);
 // Opens KESTO_TRACE if it is set. Called by OpenScreen. The file is
 // truncated, unless the program that started this one (an editor following
 // a link) writes the same file: then this one appends, each line after
-// "[LEVEL] " (2 for the started editor, 3 for one it starts, ...).
+// "[LEVEL] " (2 for the started editor, 3 for one it starts, ...). A trace
+// this process already writes to the same file is kept.
 void openTrace();
 // Appends one line (without its line end) to the trace file, flushed at
 // once so a crash keeps what came before, and to the in-memory copy.

@@ -248,8 +248,9 @@ TEST_F(MainScreenTest, GoToLineSelectsFirstLastOrTheNumberedRow) {
         size_t mark = traceMark();
         mainScreen->gotoLine(c.value);
         EXPECT_EQ(view().selectedIndex(), c.selected);
-        // Even a number outside the document repaints.
-        EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+        // Selecting another row repaints the view, and the main screen
+        // repaints after it; even a number outside the document repaints.
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), c.selected == 1 ? 1 : 2);
     }
 }
 

@@ -294,10 +294,15 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
     }
 }
 
-TEST_F(MenuTest, ConversionStopsAtAZeroByte) {
-    startOn(std::string("ab\0\xcf", 4) + "\n");
+TEST_F(MenuTest, ConversionKeepsWhatFollowsAZeroByte) {
+    // Both directions go past the zero byte, which stays; nothing of the
+    // line is lost, and converting back gives the row byte for byte.
+    std::string row("ab\0\xcf\0", 5);
+    startOn(row + "\n");
     menu_handler(33);
-    EXPECT_THAT(rows(), ElementsAre("ab"));
+    EXPECT_THAT(rows(), ElementsAre(std::string("ab\0\xd0\x9f\0", 6)));
+    menu_handler(36);
+    EXPECT_THAT(rows(), ElementsAre(row));
 }
 
 TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndRecordsNoUndo) {

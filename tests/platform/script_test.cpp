@@ -107,6 +107,7 @@ TEST_F(ScriptTest, EveryMalformedCommandIsRefusedWithItsReasonAndSendsNothing) {
         {"Key OK", "unknown command \"Key\""},
         {"key", "usage: key KEY"},
         {"key OK OK", "usage: key KEY"},
+        {"key # OK", "usage: key KEY"},  // the key is in the comment
         {"press", "usage: press KEY"},
         {"release OK 2", "usage: release KEY"},
         {"key FOO", "unknown key \"FOO\""},

@@ -41,7 +41,9 @@ if [ ! -f "$base.trace" ]; then
     exit 2
 fi
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/kesto-session-XXXXXX") || exit 2
+# A fixed folder, not TMPDIR: the path's length shows in traces (a
+# keyboard's buffer is sized to its text), so it must not vary.
+tmp=$(mktemp -d /tmp/kesto-session-XXXXXX) || exit 2
 tmp=$(realpath "$tmp")
 trap 'chmod -R u+rwx "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 if [ -d "$base.files" ]; then

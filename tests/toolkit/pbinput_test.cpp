@@ -65,7 +65,7 @@ TEST_F(InputTest, OkPressOpensTheKeyboardWithTheTextAndReleaseDoesNothing) {
     emu::send(EVT_KEYPRESS, KEY_OK);
     EXPECT_EQ(emu::openUi(), "keyboard");
     EXPECT_EQ(PBInput::inp, &dialog.first);
-    EXPECT_EQ(traced("OpenKeyboard"), std::vector<std::string>{"OpenKeyboard \"\" \"abc\" 1024"});
+    EXPECT_EQ(traced("OpenKeyboard"), std::vector<std::string>{"OpenKeyboard \"\" \"abc\" 1027"});
     ASSERT_TRUE(emu::command("cancel"));
     emu::clearTrace();
 
@@ -111,14 +111,14 @@ TEST_F(InputTest, CancelKeepsTheTextRepaintsNothingAndStillReports) {
     EXPECT_TRUE(traced("PartialUpdate 10 40 500 40").empty());
 }
 
-TEST_F(InputTest, KeyboardBufferIsAKilobyteUntilTheTextNeedsMore) {
+TEST_F(InputTest, KeyboardBufferIsTheTextPlusAKilobyteToTypeIn) {
     struct Case {
         size_t length;
         size_t size;
     };
-    // A text that fits the kilobyte with its end byte gets it; one that
-    // does not gets its own length plus a kilobyte to type in.
-    const Case cases[] = {{0, 1024}, {1023, 1024}, {1024, 2048}, {3000, 4024}};
+    // However long the text, a kilobyte is left to type in; a text the
+    // platform's usual kilobyte would cut is never cut.
+    const Case cases[] = {{0, 1024}, {3, 1027}, {1023, 2047}, {1024, 2048}, {3000, 4024}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         dialog.first.setText(std::string(c.length, 'k'));
