@@ -11,23 +11,20 @@
 
 PBNumericSelector* gotoSelector = nullptr;
 
-namespace {
-
-// The document's file, or else the working folder ("" when that cannot be
-// read: the chooser then keeps the folder it showed last).
-std::string startPath() {
+std::string chooserStartPath() {
     if (mainScreen && !mainScreen->fileName.empty()) return mainScreen->fileName;
     char buf[1024];
     if (!getcwd(buf, 1023)) return "";
     return buf;
 }
 
-// The path the chooser answered with, or false when it was cancelled.
-bool chosen(int accepted, PBFileChooser* chooser, std::string* path) {
+bool chooserAnswer(int accepted, PBFileChooser* chooser, std::string* path) {
     if (!accepted || !chooser || !mainScreen) return false;
     *path = chosenPath(chooser->dirList.dir, chooser->dirList.name);
     return true;
 }
+
+namespace {
 
 // Through mainScreen at the time of the answer rather than a slot bound to
 // one main screen: the keypad outlives a main screen that tests replace.
@@ -38,7 +35,7 @@ void gotoDone(PBNumericSelector* selector, bool ok) {
 }  // namespace
 
 void openFileCommand(int index) {
-    std::string start = startPath();
+    std::string start = chooserStartPath();
     switch (index) {
         case 0: openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen); break;
         case 1: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
@@ -51,17 +48,17 @@ void openFileCommand(int index) {
 
 void open_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chosen(accepted, chooser, &path)) openChosenPath(path);
+    if (chooserAnswer(accepted, chooser, &path)) openChosenPath(path);
 }
 
 void save_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chosen(accepted, chooser, &path)) saveChosenPath(path);
+    if (chooserAnswer(accepted, chooser, &path)) saveChosenPath(path);
 }
 
 void import_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chosen(accepted, chooser, &path)) importChosenPath(path);
+    if (chooserAnswer(accepted, chooser, &path)) importChosenPath(path);
 }
 
 void goToLineCommand() {

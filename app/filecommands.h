@@ -4,8 +4,18 @@
 #ifndef KESTO_APP_FILECOMMANDS_H
 #define KESTO_APP_FILECOMMANDS_H
 
+#include <string>
+
 class PBFileChooser;
 class PBNumericSelector;
+
+// Where a chooser opens: the document's file, or else the working folder
+// ("" when that cannot be read: the chooser then keeps the folder it
+// showed last).
+std::string chooserStartPath();
+// The path a chooser answered with into path, or false when it was
+// cancelled (or there is no main screen to act on).
+bool chooserAnswer(int accepted, PBFileChooser* chooser, std::string* path);
 
 // Menu actions 0 (Open), 1 (Save) and 2 (Insert File After): shows the file
 // chooser, starting at the document's file or else the working folder.

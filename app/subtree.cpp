@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "app/config.h"
+#include "app/filecommands.h"
 #include "app/mainscreen.h"
 #include "app/menu.h"
 #include "app/outline.h"
@@ -145,20 +146,6 @@ void insertAtAnchor(PBTextDisplay& view, PBListBoxItem* anchor,
     repaint(view);
 }
 
-// The document's file, or else the working folder.
-std::string chooserStart() {
-    if (mainScreen && !mainScreen->fileName.empty()) return mainScreen->fileName;
-    char buf[1024];
-    if (!getcwd(buf, 1023)) return "";
-    return buf;
-}
-
-bool chosen(int accepted, PBFileChooser* chooser, std::string* path) {
-    if (!accepted || !chooser || !mainScreen) return false;
-    *path = chosenPath(chooser->dirList.dir, chooser->dirList.name);
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
@@ -249,7 +236,7 @@ void cutSubtree() {
 void pasteSubtree() { importSubtreeFile(clipboardPath(), 0, true); }
 
 void chooseSubtreeFile(int index) {
-    std::string start = chooserStart();
+    std::string start = chooserStartPath();
     FileChooserCallback done = index == 43   ? export_chosen
                                : index == 44 ? import_sibling_chosen
                                              : import_child_chosen;
@@ -258,17 +245,17 @@ void chooseSubtreeFile(int index) {
 
 void export_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chosen(accepted, chooser, &path)) exportSubtree(path);
+    if (chooserAnswer(accepted, chooser, &path)) exportSubtree(path);
 }
 
 void import_sibling_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chosen(accepted, chooser, &path)) importSubtreeFile(path, 0, false);
+    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, 0, false);
 }
 
 void import_child_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chosen(accepted, chooser, &path)) importSubtreeFile(path, 1, false);
+    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, 1, false);
 }
 
 void shiftSubtree(bool demote) {

@@ -16,66 +16,22 @@
 #include "app/cmdline.h"
 #include "app/kesto.h"
 #include "app/mainscreen.h"
+#include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 
 namespace {
 
-// A private folder for the documents and the settings; removed at exit.
-class Workspace {
-public:
-    Workspace() {
-        char tmpl[] = "/tmp/kesto-editor-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        path_ = tmpl;
-        setenv("KESTO_CONFIG", (path_ + "/kesto.cfg").c_str(), 1);
-        setenv("KESTO_CLIPBOARD", (path_ + "/clipboard.txt").c_str(), 1);
-        setenv("KESTO_STATE", (path_ + "/state").c_str(), 1);
+// A document of n lines of 60 bytes (with the line end); made once.
+std::string document(long n) {
+    std::string name = workspace().path("doc" + std::to_string(n) + ".txt");
+    if (access(name.c_str(), F_OK) == 0) return name;
+    std::string bytes, line;
+    for (long i = 0; i < n; ++i) {
+        line = "line " + std::to_string(i) + " ";
+        line.resize(59, 'x');
+        bytes += line + '\n';
     }
-    ~Workspace() {
-        std::string command = "rm -rf '" + path_ + "'";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "could not remove %s\n", path_.c_str());
-    }
-    // A document of n lines of 60 bytes (with the line end); made once.
-    std::string document(long n) {
-        std::string name = path_ + "/doc" + std::to_string(n) + ".txt";
-        if (access(name.c_str(), F_OK) == 0) return name;
-        std::FILE* f = std::fopen(name.c_str(), "wb");
-        if (!f) std::abort();
-        std::string line;
-        for (long i = 0; i < n; ++i) {
-            line = "line " + std::to_string(i) + " ";
-            line.resize(59, 'x');
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), f);
-        }
-        std::fclose(f);
-        return name;
-    }
-    std::string path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
-
-// Starts the editor as `kesto FILE`, through the initialisation event and
-// the first repaint; the previous instance is taken down first.
-void startEditor(std::string& file) {
-    resetKesto();
-    emu::reset();
-    char program[] = "kesto";
-    char* argv[] = {program, &file[0], nullptr};
-    CommandLine cl = parseCommandLine(2, argv);
-    startFile = cl.startFile;
-    startLine = cl.startLine;
-    startSelectMode = cl.startSelectMode;
-    emu::start(main_iv_handler);
-    if (!mainScreen || mainScreen->textDisplay.rowCount() == 0) std::abort();
+    return workspace().write("doc" + std::to_string(n) + ".txt", bytes);
 }
 
 void run(const std::string& line) {
@@ -87,7 +43,7 @@ void run(const std::string& line) {
 }
 
 void BM_StartOnFile(benchmark::State& state) {
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     for (auto _ : state) startEditor(file);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     resetKesto();
@@ -95,7 +51,7 @@ void BM_StartOnFile(benchmark::State& state) {
 BENCHMARK(BM_StartOnFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFile(benchmark::State& state) {
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     startEditor(file);
     std::string target = workspace().path("saved.txt");
     for (auto _ : state) {
@@ -109,7 +65,7 @@ BENCHMARK(BM_SaveFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // OK on the last row, a new text, commit: the keyboard round trip, the
 // relabelling of every row and one repaint.
 void BM_EditLastLine(benchmark::State& state) {
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     startEditor(file);
     mainScreen->setLineNumbers(true);
     mainScreen->gotoLine(-1);
@@ -125,7 +81,7 @@ BENCHMARK(BM_EditLastLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 // each step changes the labels' width, so every row is measured again;
 // 50,000 shows the usual case.
 void BM_DeleteAndUndo(benchmark::State& state) {
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     startEditor(file);
     mainScreen->setLineNumbers(true);
     mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
@@ -143,7 +99,7 @@ BENCHMARK(BM_DeleteAndUndo)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark
 // same place of a range(0)-row document (a group of kind 5), with its one
 // repaint.
 void BM_UndoDeletedGroup(benchmark::State& state) {
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     startEditor(file);
     PBTextDisplay& view = mainScreen->textDisplay;
     const int at = static_cast<int>(state.range(0) / 10);
@@ -199,7 +155,7 @@ double peakMegabytes() {
 // Start on the file to the first screen, go to the last line, edit it,
 // insert a line after it and delete it, undo the deletion, save, close.
 void BM_WholeSession(benchmark::State& state) {
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     std::string target = workspace().path("session.txt");
     resetPeakMemory();
     for (auto _ : state) {
@@ -233,7 +189,7 @@ void BM_VimSession(benchmark::State& state) {
         state.SkipWithError("vim is not installed");
         return;
     }
-    std::string file = workspace().document(state.range(0));
+    std::string file = document(state.range(0));
     std::string target = workspace().path("vim.txt");
     // The commands of one -es run form one undo step, so vim's "undo" would
     // take back all of them: it is left out.

@@ -13,55 +13,10 @@
 #include "app/mainscreen.h"
 #include "app/outline.h"
 #include "app/outlineview.h"
+#include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 
 namespace {
-
-class Workspace {
-public:
-    Workspace() {
-        char tmpl[] = "/tmp/kesto-outline-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        path_ = tmpl;
-        setenv("KESTO_CONFIG", (path_ + "/kesto.cfg").c_str(), 1);
-        setenv("KESTO_CLIPBOARD", (path_ + "/clipboard.txt").c_str(), 1);
-        setenv("KESTO_STATE", (path_ + "/state").c_str(), 1);
-    }
-    ~Workspace() {
-        std::string command = "rm -rf '" + path_ + "'";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "could not remove %s\n", path_.c_str());
-    }
-    std::string write(const std::string& name, const std::string& bytes) {
-        std::string p = path_ + "/" + name;
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        if (!f) std::abort();
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        return p;
-    }
-
-private:
-    std::string path_;
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
-
-void startEditor(std::string file) {
-    resetKesto();
-    emu::reset();
-    char program[] = "kesto";
-    char* argv[] = {program, &file[0], nullptr};
-    CommandLine cl = parseCommandLine(2, argv);
-    startFile = cl.startFile;
-    startLine = cl.startLine;
-    startSelectMode = cl.startSelectMode;
-    emu::start(main_iv_handler);
-    if (!mainScreen || mainScreen->textDisplay.rowCount() == 0) std::abort();
-}
 
 // A line of an outline at level (1 to 4) with some markup: bullets, a
 // split line now and then, a hidden line with a child now and then.

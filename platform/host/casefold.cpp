@@ -122,7 +122,6 @@ extern "C" char* utfcasestr(const char* text, const char* pattern) {
     static thread_local std::string lastPattern;
     static thread_local std::vector<int32_t> pat;
     static thread_local std::vector<int32_t> units;
-    static thread_local std::vector<size_t> origin;
     if (pat.empty() || lastPattern != pattern) {
         lastPattern = pattern;
         pat.clear();
@@ -134,15 +133,20 @@ extern "C" char* utfcasestr(const char* text, const char* pattern) {
     const size_t m = pat.size();
     const int32_t lastUnit = pat.back();
     units.clear();
-    origin.clear();
     // Every match is m units long, so the first to end is the first to
     // start; it may end inside the folding of one character (ß is "ss").
-    bool found = fold(text, table, [&](int32_t u, size_t start) {
+    bool found = fold(text, table, [&](int32_t u, size_t) {
         units.push_back(u);
-        origin.push_back(start);
         return u == lastUnit && units.size() >= m &&
                std::equal(pat.begin(), pat.end() - 1, units.end() - static_cast<long>(m));
     });
     if (!found) return nullptr;
-    return const_cast<char*>(text) + origin[units.size() - m];
+    // The character the match starts in: fold again up to there, which
+    // costs less than noting every unit's character on every line.
+    size_t first = units.size() - m, seen = 0, at = 0;
+    fold(text, table, [&](int32_t, size_t start) {
+        at = start;
+        return seen++ == first;
+    });
+    return const_cast<char*>(text) + at;
 }

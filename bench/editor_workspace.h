@@ -1,0 +1,66 @@
+// What the in-process editor benchmarks share: a private folder for the
+// documents and the settings (removed at exit), and the editor started on
+// a file the way the command line starts it.
+#ifndef KESTO_BENCH_EDITOR_WORKSPACE_H
+#define KESTO_BENCH_EDITOR_WORKSPACE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/cmdline.h"
+#include "app/kesto.h"
+#include "app/mainscreen.h"
+#include "platform/host/emulator.h"
+
+class Workspace {
+public:
+    Workspace() {
+        char tmpl[] = "/tmp/kesto-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        path_ = tmpl;
+        setenv("KESTO_CONFIG", (path_ + "/kesto.cfg").c_str(), 1);
+        setenv("KESTO_CLIPBOARD", (path_ + "/clipboard.txt").c_str(), 1);
+        setenv("KESTO_STATE", (path_ + "/state").c_str(), 1);
+    }
+    ~Workspace() {
+        std::string command = "rm -rf '" + path_ + "'";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    }
+    std::string path(const std::string& name) const { return path_ + "/" + name; }
+    // Writes a whole file in the folder and gives its path.
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string p = path(name);
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        if (!f) std::abort();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return p;
+    }
+
+private:
+    std::string path_;
+};
+
+inline Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+// Starts the editor as `kesto FILE`, through the initialisation event and
+// the first repaint; the previous instance is taken down first.
+inline void startEditor(std::string file) {
+    resetKesto();
+    emu::reset();
+    char program[] = "kesto";
+    char* argv[] = {program, &file[0], nullptr};
+    CommandLine cl = parseCommandLine(2, argv);
+    startFile = cl.startFile;
+    startLine = cl.startLine;
+    startSelectMode = cl.startSelectMode;
+    emu::start(main_iv_handler);
+    if (!mainScreen || mainScreen->textDisplay.rowCount() == 0) std::abort();
+}
+
+#endif
