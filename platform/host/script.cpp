@@ -338,6 +338,8 @@ ScriptFrontEnd::ScriptFrontEnd(const std::string& path) {
     }
     std::string line;
     while (std::getline(in, line)) lines_.push_back(line);
+    // Some editors start a UTF-8 file with a byte-order mark.
+    if (!lines_.empty() && lines_[0].compare(0, 3, "\xEF\xBB\xBF") == 0) lines_[0].erase(0, 3);
     if (in.bad()) {
         std::fprintf(stderr, "script:0: cannot read %s\n", path.c_str());
         std::exit(3);

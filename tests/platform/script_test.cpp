@@ -391,6 +391,8 @@ TEST_F(ScriptRunTest, AFailingLineEndsTheRunWithStatus3AndItsNumber) {
         {"# comment\n\n  \nkey OK\nkey NOPE\nkey OK\n", "script:5: unknown key \"NOPE\""},
         {"key OK\r\ndismiss\r\n", "script:2: no message is open\n"},
         {"wait 10\n\ntype x", "script:3: no keyboard is open\n"},
+        // A byte-order mark before the first command is no part of it.
+        {"\xEF\xBB\xBFkey OK\ndismiss\n", "script:2: no message is open\n"},
     };
     for (const Case& c : cases) {
         ChildRun r = run(c.script);
