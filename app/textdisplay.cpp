@@ -103,7 +103,13 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
         return 1;
     }
     if (type == EVT_POINTERUP && contains(par1, par2)) {
-        for (PBListBoxItem* row : items) {
+        // Only the rows under the finger when the last layout's positions
+        // hold: a tap in a long document must not ask every row.
+        std::vector<std::size_t> under;
+        bool placed = rowsUnder(par1, par2, under);
+        std::vector<PBListBoxItem*> found;
+        for (std::size_t i : under) found.push_back(items[i]);
+        for (PBListBoxItem* row : placed ? found : items) {
             if (!row->contains(par1, par2) || !row->focusable) continue;
             // The repaint below shows the new focus: one update, not two.
             row->setFocus(true, false);

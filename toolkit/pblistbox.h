@@ -65,6 +65,12 @@ public:
     // reaches any list box clears it. One for the whole process.
     static bool repeatLatch;
 
+protected:
+    // The rows that contain the point (indices into items, in order), by the
+    // positions of the last layout; false when those positions cannot be
+    // trusted, and the caller must ask every row.
+    bool rowsUnder(int px, int py, std::vector<std::size_t>& found);
+
 private:
     friend class PBListBoxItem;
 
@@ -90,9 +96,6 @@ private:
     bool isPlainRow(const PBWidget* w) const;
     // True when some child other than a plain row may want pointer events.
     bool hasOtherChildren();
-    // The rows that contain the point, by the positions of the last layout;
-    // false when those positions cannot be trusted.
-    bool rowsUnder(int px, int py, std::vector<std::size_t>& found);
     // The rows that may show inside the clip [top, bottom), by the
     // positions of the last layout: [first, end).
     void visibleRange(int top, int bottom, std::size_t& first, std::size_t& end);

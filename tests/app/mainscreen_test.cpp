@@ -107,6 +107,33 @@ TEST_F(MainScreenTest, OkOnARowCutOffByTheBottomDoesNotEdit) {
     EXPECT_EQ(currentItem, cut);
 }
 
+TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolled) {
+    startWithRows(3000);
+    // Scrolled far down, after an edit that changed a row's height (a long
+    // text wraps), and after rows went in above: the row under the finger
+    // is the one edited each time.
+    const char* steps[] = {"scrolled", "grown", "inserted"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "grown") view().rowAt(2500)->setText(std::string(400, 'w') + " end");
+        if (std::string(step) == "inserted") view().insertItemAfter(view().rowAt(10), "new");
+        mainScreen->gotoLine(2501);
+        int py = view().rowAt(2500)->y + 3;
+        PBListBoxItem* under = nullptr;
+        for (size_t i = 0; i < view().rowCount(); ++i) {
+            PBListBoxItem* r = view().rowAt(static_cast<int>(i));
+            if (r->y <= py && py < r->y + r->getHeight()) under = r;
+        }
+        ASSERT_NE(under, nullptr);
+        size_t mark = traceMark();
+        run("tap 100 " + std::to_string(py));
+        EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"" + under->text + "\" " +
+                                          std::to_string(under->text.size() + 1024)));
+        EXPECT_EQ(currentItem, under);
+        run("cancel");
+    }
+}
+
 TEST_F(MainScreenTest, TapInTheRightThirdPagesInsteadOfEditing) {
     startWithRows(200);
     int before = view().scrollOffset;
