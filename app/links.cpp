@@ -107,12 +107,15 @@ void followLnk(const char* text, long long position) {
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        // Nothing was started and nothing covered the screen: the line is
+        // already shown selected, so no second update.
+        return;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     // The document again, on the link's line, after the second editor had
-    // the screen (or could not be started).
+    // the screen.
     mainScreen->update(false);
 }

@@ -94,10 +94,17 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
         currentItem = dynamic_cast<PBListBoxItem*>(currentChild());
         if (!currentItem) return 0;
         // A row cut off by the edge of the view is not edited: the person
-        // cannot see what they would change.
+        // cannot see what they would change. A row taller than the whole
+        // view can never be seen whole; the view shows it from its top or
+        // to its end, and while it covers the view's middle OK must still
+        // edit it, or such a line could not be edited with OK at all.
         long long top = currentItem->y;
-        long long bottom = top + currentItem->getHeight();
-        if (top < y || bottom > static_cast<long long>(y) + getHeight()) return 0;
+        long long height = currentItem->getHeight();
+        long long bottom = top + height;
+        long long viewBottom = static_cast<long long>(y) + getHeight();
+        long long middle = static_cast<long long>(y) + getHeight() / 2;
+        bool tallAndShown = height > getHeight() && top <= middle && bottom >= middle;
+        if ((top < y || bottom > viewBottom) && !tallAndShown) return 0;
         if (type == EVT_KEYPRESS) return 0;
         editLine(false);
         return 1;

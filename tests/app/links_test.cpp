@@ -211,6 +211,24 @@ TEST_F(LinksTest, LnkToAMissingFileOnlyReportsOnStandardError) {
     EXPECT_EQ(outlineCount, 0);
 }
 
+TEST_F(LinksTest, LnkWhoseEditorCannotStartGoesOnSilently) {
+    // No recorder installed: the program the link would start is not there.
+    writeFile("target.txt", "t\n");
+    startOn("top\nLNK: " + path("target.txt") + ":3\nend\n");
+    focusRow(0);
+    outlineAction(39);
+    size_t mark = traceMark();
+    EXPECT_EQ(choose(1), "");
+    EXPECT_EQ(view().selectedIndex(), 1);
+    EXPECT_EQ(outlineCount, 0);
+    EXPECT_EQ(emu::openUi(), "");
+    EXPECT_EQ(countSince(mark, "Message"), 0);
+    // Nothing covered the screen, so only the line taking the focus repaints.
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    run("key OK");
+    EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"LNK: " + path("target.txt") + ":3\" "), 1);
+}
+
 TEST_F(LinksTest, LnkPathWithAnUnderscoreIsCutByTheView) {
     installRecorder();
     writeFile("my", "");  // what the cut path names

@@ -107,6 +107,54 @@ TEST_F(MainScreenTest, OkOnARowCutOffByTheBottomDoesNotEdit) {
     EXPECT_EQ(currentItem, cut);
 }
 
+TEST_F(MainScreenTest, OkEditsARowTallerThanTheViewWhileItFillsTheView) {
+    // A paragraph longer than the screen can never be seen whole; the
+    // view shows it from its top (first row) or, moved to, from its end.
+    const std::string tall(6000, 'w');
+    writeFile("doc.txt", tall + "\nshort\n" + tall + " end\n");
+    start({path("doc.txt")});
+    ASSERT_GT(view().rowAt(0)->getHeight(), view().getHeight());
+    struct Step {
+        const char* keys;
+        int row;
+    };
+    const Step steps[] = {{"", 0}, {"key DOWN", 1}, {"key DOWN", 2}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.row);
+        if (*s.keys) run(s.keys);
+        ASSERT_EQ(view().selectedIndex(), s.row);
+        size_t mark = traceMark();
+        run("key OK");
+        EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"" + view().rowAt(s.row)->text + "\""), 1);
+        run("cancel");
+    }
+}
+
+TEST_F(MainScreenTest, OkDoesNotEditATallRowShowingOnlyItsTopAtTheBottom) {
+    // Enough short rows above it that the tall row starts in the lower
+    // half of the view.
+    int bottom = 0;
+    PBListBoxItem* cut = nullptr;
+    for (int shortRows = 10; shortRows < 60 && !cut; ++shortRows) {
+        resetKesto();
+        emu::reset();
+        std::string text;
+        for (int i = 0; i < shortRows; ++i) text += "line\n";
+        writeFile("doc.txt", text + std::string(6000, 'w') + "\n");
+        start({path("doc.txt")});
+        bottom = view().y + view().getHeight();
+        PBListBoxItem* tall = view().rowAt(shortRows);
+        if (tall->y > view().y + view().getHeight() / 2 && tall->y < bottom - 4) cut = tall;
+    }
+    ASSERT_NE(cut, nullptr) << "the tall row never starts low in the view";
+    // A finger on the sliver focuses the row without scrolling.
+    run("event 30 50 " + std::to_string(bottom - 2));
+    ASSERT_EQ(view().selectedItem(), cut);
+    size_t mark = traceMark();
+    run("key OK");
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+}
+
 TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolled) {
     startWithRows(3000);
     // Scrolled far down, after an edit that changed a row's height (a long
