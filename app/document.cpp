@@ -24,6 +24,9 @@ bool MainScreen::loadFile(const std::string& path, bool insert) {
         replaced = true;
         fileName = path;
         view.clear();
+        // The new text starts at its top: the old scroll position would
+        // place every row of a shorter file above the view.
+        view.scrollOffset = 0;
         currentItem = nullptr;
         // Its records name positions in the text that is gone.
         view.undoStack.clear();

@@ -5,6 +5,9 @@
 void newDocument() {
     PBTextDisplay& view = mainScreen->textDisplay;
     view.clear();
+    // The one new row must show even when the old text was scrolled far
+    // down.
+    view.scrollOffset = 0;
     currentItem = nullptr;
     view.undoStack.clear();
     PBListBoxItem* row = view.addItem("", "", ALIGN_LEFT);

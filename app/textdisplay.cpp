@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -95,16 +96,17 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
         if (!currentItem) return 0;
         // A row cut off by the edge of the view is not edited: the person
         // cannot see what they would change. A row taller than the whole
-        // view can never be seen whole; the view shows it from its top or
-        // to its end, and while it covers the view's middle OK must still
-        // edit it, or such a line could not be edited with OK at all.
+        // view can never be seen whole; while it fills the view (from the
+        // top edge, or the list's start, to the bottom edge, or the list's
+        // end) it shows all it can, and OK must still edit it, or such a
+        // line could not be edited with OK at all.
         long long top = currentItem->y;
         long long height = currentItem->getHeight();
         long long bottom = top + height;
         long long viewBottom = static_cast<long long>(y) + getHeight();
-        long long middle = static_cast<long long>(y) + getHeight() / 2;
-        bool tallAndShown = height > getHeight() && top <= middle && bottom >= middle;
-        if ((top < y || bottom > viewBottom) && !tallAndShown) return 0;
+        bool fillsTheView = height > getHeight() && (top <= y || currentItem == items.front()) &&
+                            (bottom >= viewBottom || currentItem == items.back());
+        if ((top < y || bottom > viewBottom) && !fillsTheView) return 0;
         if (type == EVT_KEYPRESS) return 0;
         editLine(false);
         return 1;
@@ -129,7 +131,19 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
     return 0;
 }
 
-void PBTextDisplay::draw() { PBListBox::draw(); }
+void PBTextDisplay::draw() {
+    // A text that became shorter than its scroll position (a long line
+    // edited short, rows removed at the end) would leave the view blank:
+    // it is scrolled back so that its end meets the view's bottom.
+    layoutNow();
+    int64_t shown = int64_t{getHeight()} - captionHeight();
+    int64_t lastOffset = std::max<int64_t>(0, int64_t{contentHeight} - shown);
+    if (!items.empty() && scrollOffset > lastOffset) {
+        scrollOffset = static_cast<int>(lastOffset);
+        layout();
+    }
+    PBListBox::draw();
+}
 
 void PBTextDisplay::editLine(bool copied) {
     if (!currentItem) return;

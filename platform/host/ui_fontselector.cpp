@@ -59,7 +59,12 @@ std::string plainName(std::string name) {
 // "name[.ttf],size" split; size is 0 when it cannot be read.
 void parseSpec(const std::string& spec, std::string* name, int* size) {
     size_t comma = spec.find(',');
-    *name = plainName(spec.substr(0, comma));
+    // Blanks around the name are not part of it ("Sans , 24" in a script),
+    // or they would reach the program's settings.
+    std::string raw = spec.substr(0, comma);
+    size_t first = raw.find_first_not_of(" \t");
+    size_t last = raw.find_last_not_of(" \t");
+    *name = first == std::string::npos ? "" : plainName(raw.substr(first, last - first + 1));
     *size = 0;
     if (comma == std::string::npos) return;
     const char* p = spec.c_str() + comma + 1;

@@ -132,6 +132,36 @@ TEST_F(DocumentTest, ReplacingTheDocumentEmptiesUndoAndCurrentRow) {
     EXPECT_TRUE(view().modified);
 }
 
+TEST_F(DocumentTest, ANewTextReplacingAScrolledOneShowsFromItsTop) {
+    // Scrolled to the end of a long text, the document is replaced by a
+    // short one: its rows must be in the view, not above it.
+    const std::vector<std::string> commands[] = {
+        {"menu File > Last Opened > @"},
+        {"menu File > New", "type x"},
+    };
+    for (const std::vector<std::string>& steps : commands) {
+        SCOPED_TRACE(steps.front());
+        resetKesto();
+        emu::reset();
+        std::string text;
+        for (int i = 1; i <= 300; ++i) text += "row " + std::to_string(i) + "\n";
+        writeFile("short.txt", "s1\ns2\n");
+        writeFile("config/kesto.cfg", "RF0=" + path("short.txt") + "\n");
+        startOn(text);
+        mainScreen->gotoLine(300);
+        ASSERT_GT(view().scrollOffset, 0);
+        run("hold OK");
+        for (std::string step : steps) {
+            if (step.back() == '@') step = step.substr(0, step.size() - 1) + path("short.txt");
+            run(step);
+        }
+        ASSERT_GE(view().rowCount(), 1u);
+        PBListBoxItem* first = view().rowAt(0);
+        EXPECT_GE(first->y, view().y);
+        EXPECT_LE(first->y + first->getHeight(), view().y + view().getHeight());
+    }
+}
+
 struct SaveFailure {
     const char* what;
     std::string target;  // "@" is the private folder

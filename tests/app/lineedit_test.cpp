@@ -324,4 +324,35 @@ TEST_F(LineEditTest, TapOnARowEditsIt) {
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
 }
 
+TEST_F(LineEditTest, TextThatShrinksBelowItsScrollPositionStaysInView) {
+    // Moved to, a line taller than the view is shown to its end; edited
+    // short, or deleted, the text is then far shorter than the scroll
+    // position, and the view must still show its rows.
+    const char* const endings[] = {"type y", "menu Edit > Delete"};
+    for (const char* ending : endings) {
+        SCOPED_TRACE(ending);
+        resetKesto();
+        emu::reset();
+        startOn("short\n" + std::string(6000, 'w') + "\nlast\n");
+        run("key DOWN");
+        ASSERT_GT(view().scrollOffset, 0);
+        if (std::string(ending) == "type y") {
+            run("key OK");
+        } else {
+            run("hold OK");
+        }
+        run(ending);
+        PBListBoxItem* first = view().rowAt(0);
+        PBListBoxItem* last = view().rowAt(static_cast<int>(view().rowCount()) - 1);
+        EXPECT_GE(first->y, view().y);
+        EXPECT_LE(last->y + last->getHeight(), view().y + view().getHeight());
+        // The rows are where they show: Down and OK reach the last line.
+        run("key DOWN");
+        size_t mark = traceMark();
+        run("key OK");
+        EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"last\" 1028"));
+        run("cancel");
+    }
+}
+
 }  // namespace

@@ -256,6 +256,9 @@ TEST_F(ScriptTest, UiCommandsAnswerThroughTheRightCallback) {
         {"toc", [] { OpenContents(toc, 3, 0, toc_handler); }, "toc 9", "toc 9"},
         {"font", [] { OpenFontSelector("Select", "LiberationMono.ttf,22", 1, font_handler); },
          "font LiberationSans,24", "font LiberationSans,24"},
+        {"font with blanks around the name and its file suffix",
+         [] { OpenFontSelector("Select", "LiberationMono.ttf,22", 1, font_handler); },
+         "font  LiberationSans.ttf\t, 24", "font LiberationSans,24"},
         {"rotate", [] { OpenRotateBox(rotate_handler); }, "rotate 1", "rotate 1"},
     };
     for (const Case& c : cases) {
