@@ -135,6 +135,8 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
     }
     pushRecord(view, 4, 0, static_cast<int>(lines.size()), std::string());
     currentItem = last;
+    // New lines are a change: Quit must ask before they are thrown away.
+    view.modified = true;
 }
 
 void insertAtAnchor(PBTextDisplay& view, PBListBoxItem* anchor,
@@ -279,6 +281,8 @@ void shiftSubtree(bool demote) {
             row->setText(row->text.substr(std::min(unit.size(), leadingSpaces(row->text))));
     }
     pushRecord(*view, 3, 0, static_cast<int>(end - root), std::string());
+    // Shifted lines are a change: Quit must ask before they are thrown away.
+    view->modified = true;
     repaint(*view);
 }
 

@@ -197,7 +197,8 @@ TEST_F(OutlineMovesTest, ShiftPushesOneEditPerLineThenAGroup) {
     EXPECT_EQ(stack[1].text, "  B");
     EXPECT_EQ(stack[3].kind, 3);
     EXPECT_EQ(stack[3].count, 3);
-    EXPECT_FALSE(view().modified);
+    // A shift is a change Quit asks about.
+    EXPECT_TRUE(view().modified);
 }
 
 TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {

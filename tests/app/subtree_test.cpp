@@ -143,9 +143,12 @@ TEST_F(SubtreeTest, PasteBeforeIndentsForTheLinesLevel) {
     }
     EXPECT_EQ(view().undoStack[3].kind, 4);
     EXPECT_EQ(view().undoStack[3].count, 3);
-    EXPECT_FALSE(view().modified);
+    // Pasted lines are a change Quit asks about; undoing all of them, on a
+    // document as it was read, clears the flag again.
+    EXPECT_TRUE(view().modified);
     undo();
     EXPECT_THAT(rows(), ElementsAre("x", "  y", "    z"));
+    EXPECT_FALSE(view().modified);
 }
 
 TEST_F(SubtreeTest, PasteWithoutAClipboardReportsItAndChangesNothing) {
