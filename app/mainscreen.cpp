@@ -53,6 +53,15 @@ void MainScreen::layout() {
 int MainScreen::handle(int type, int par1, int par2) {
     // Before the focus is passed down to the rows.
     textDisplay.orderChildren();
+    // Holding OK to confirm a dialog, or Back to leave it, must not go on
+    // to edit a line, open the menu or run a quick key once the dialog has
+    // closed. Coming back from a dialog is a show event.
+    if (type == EVT_SHOW) keysDown_.clear();
+    if (type == EVT_KEYPRESS) keysDown_.insert(par1);
+    if (type == EVT_KEYREPEAT || type == EVT_KEYRELEASE) {
+        if (!keysDown_.count(par1)) return 0;
+        if (type == EVT_KEYRELEASE) keysDown_.erase(par1);
+    }
     if (type == EVT_SHOW) {
         // Focus without repaints of its own: the update below shows it.
         setFocus(true, false);

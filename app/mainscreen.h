@@ -3,6 +3,7 @@
 #ifndef KESTO_APP_MAINSCREEN_H
 #define KESTO_APP_MAINSCREEN_H
 
+#include <set>
 #include <string>
 
 #include "app/textdisplay.h"
@@ -61,6 +62,12 @@ public:
     SearchDialog* searchDialog = nullptr;
     // Created at start-up; not owned (lives to the end).
     KestoPref* prefDialog = nullptr;
+
+private:
+    // The keys whose press this screen saw and whose release it has not:
+    // a repeat or release of any other key began while something else had
+    // the input (a dialog that closed on that press) and is not for here.
+    std::set<int> keysDown_;
 };
 
 // The one main screen, from the initialisation event to the end of the

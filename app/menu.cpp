@@ -210,7 +210,11 @@ void convert(const char* table, bool toUnicode) {
     PBTextDisplay& view = mainScreen->textDisplay;
     for (size_t i = 0; i < view.rowCount(); ++i) {
         PBListBoxItem* row = view.rowAt(static_cast<int>(i));
-        row->setText(convertRow(row->text, t, toUnicode));
+        std::string converted = convertRow(row->text, t, toUnicode);
+        if (converted == row->text) continue;
+        row->setText(converted);
+        // A converted text is a change Quit must ask about before it is lost.
+        view.modified = true;
     }
     // The rows' heights follow their new texts.
     view.update(true);
@@ -326,7 +330,10 @@ void saveChosenPath(const std::string& path) {
 }
 
 void importChosenPath(const std::string& path) {
+    size_t before = mainScreen->textDisplay.rowCount();
     mainScreen->loadFile(path, true);
+    // Inserted lines are a change Quit must ask about before they are lost.
+    if (mainScreen->textDisplay.rowCount() != before) mainScreen->textDisplay.modified = true;
     mainScreen->textDisplay.renumber();
 }
 

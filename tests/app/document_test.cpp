@@ -259,9 +259,9 @@ TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
     EXPECT_EQ(view().selectedIndex(), 5);
     // One repaint for the whole insertion.
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    // No undo record, no change of the flag or the file name.
+    // No undo record and no new file name, but a change Quit asks about.
     EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_FALSE(view().modified);
+    EXPECT_TRUE(view().modified);
     EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
 }
 

@@ -283,10 +283,11 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         size_t mark = traceMark();
         menu_handler(c.action);
         EXPECT_THAT(rows(), ElementsAre(c.out, "second"));
-        // No undo record, flag, file name or label changes; the current
-        // row stays; one repaint.
+        // No undo record, file name or label changes; the current row
+        // stays; one repaint. A row that changed is a change Quit asks
+        // about.
         EXPECT_EQ(view().undoStack.size(), 1u);
-        EXPECT_FALSE(view().modified);
+        EXPECT_EQ(view().modified, c.out != c.in);
         EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
         EXPECT_THAT(labels(), ElementsAre("1", "2"));
         EXPECT_EQ(currentItem, view().rowAt(1));
@@ -322,7 +323,7 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndRecordsNoUndo) {
     EXPECT_EQ(view().rowAt(5002)->label, "5003");
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_FALSE(view().modified);
+    EXPECT_TRUE(view().modified);
     EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
     // The failed import changes nothing.
     mark = traceMark();

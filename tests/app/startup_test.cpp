@@ -296,6 +296,7 @@ TEST_F(HandlerTest, InitialisationAloneReportsHandled) {
     // The main screen uses a repaint and a held OK, but the platform is
     // told 0 for every event other than the initialisation.
     EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);
+    EXPECT_EQ(main_iv_handler(EVT_KEYPRESS, KEY_OK, 0), 0);
     EXPECT_EQ(main_iv_handler(EVT_KEYREPEAT, KEY_OK, 1), 0);
     EXPECT_EQ(emu::openUi(), "menu");
     run("cancel");
@@ -309,6 +310,7 @@ TEST_F(HandlerTest, WithoutAStoreEventsReachNothing) {
     run("dismiss");
     size_t mark = traceMark();
     EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);
+    EXPECT_EQ(main_iv_handler(EVT_KEYPRESS, KEY_OK, 0), 0);
     EXPECT_EQ(main_iv_handler(EVT_KEYREPEAT, KEY_OK, 1), 0);
     EXPECT_TRUE(traceSince(mark).empty());
 }
