@@ -1,13 +1,11 @@
 #include "app/cmdline.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 int leadingInt(const char* s) {
     if (!s) return 0;
-    errno = 0;
     long v = std::strtol(s, nullptr, 10);
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;

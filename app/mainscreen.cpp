@@ -12,13 +12,8 @@ MainScreen* mainScreen = nullptr;
 MainScreen::MainScreen(const char* file, int line, bool selectMode)
     : PBWidget("", nullptr), textDisplay("ta", this) {
     addChild(&textDisplay);
-    setGeometry(0, 0, ScreenWidth(), ScreenHeight());
+    layout();
     mainScreen = this;
-    textDisplay.x = 0;
-    textDisplay.y = 0;
-    textDisplay.width = ScreenWidth();
-    textDisplay.height = ScreenHeight();
-    textDisplay.needsLayout = true;
     this->selectMode = selectMode;
     if (file) {
         loadFile(file, false);
@@ -74,22 +69,16 @@ int MainScreen::handle(int type, int par1, int par2) {
     }
     if (type == EVT_POINTERLONG) showMainMenu(par1, par2);
     if (type == EVT_KEYRELEASE && prefDialog) {
-        static const char* const actions[] = {"ViewOutline", "QuickSave", "InsertAfter",
-                                              "OpenMenu"};
-        for (const char* action : actions) {
-            auto it = prefDialog->bindings.find(action);
+        for (int a = 0; a < 4; ++a) {
+            auto it = prefDialog->bindings.find(KestoPref::actions[a]);
             // Code 0 is no key at all, never a match.
-            if (it == prefDialog->bindings.end() || it->second == 0 || it->second != par1)
-                continue;
-            std::string name = action;
-            if (name == "ViewOutline") {
-                menu_handler(39);
-            } else if (name == "QuickSave") {
-                saveFile(fileName);
-            } else if (name == "InsertAfter") {
-                menu_handler(9);
-            } else {
-                showMainMenu(10, 10);
+            if (it == prefDialog->bindings.end() || it->second == 0 || it->second != par1) continue;
+            // In the order of KestoPref::actions.
+            switch (a) {
+                case 0: menu_handler(39); break;
+                case 1: saveFile(fileName); break;
+                case 2: menu_handler(9); break;
+                default: showMainMenu(10, 10); break;
             }
             return 1;
         }

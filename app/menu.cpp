@@ -151,21 +151,25 @@ char* copyOf(const std::string& s) {
     return p;
 }
 
+// The file and the 1-based selected row, for whoever started the editor.
+void printPosition() {
+    std::fprintf(stderr, "%s,%d\n", mainScreen->fileName.c_str(),
+                 mainScreen->textDisplay.selectedIndex() + 1);
+}
+
 void quit() {
-    PBTextDisplay& view = mainScreen->textDisplay;
-    if (view.modified) {
+    if (mainScreen->textDisplay.modified) {
         Dialog(ICON_QUESTION, "Quit?", "File changed! Quit?", "Yes", "NO", quit_dialog_handler);
         return;
     }
-    std::fprintf(stderr, "%s,%d\n", mainScreen->fileName.c_str(), view.selectedIndex() + 1);
+    printPosition();
     save_settings();
     std::exit(0);
 }
 
 void editLineCommand() {
     if (mainScreen->selectMode) {
-        std::fprintf(stderr, "%s,%d\n", mainScreen->fileName.c_str(),
-                     mainScreen->textDisplay.selectedIndex() + 1);
+        printPosition();
         std::exit(0);
     }
     mainScreen->textDisplay.editLine(false);

@@ -8,6 +8,7 @@
 
 #include "app/links.h"
 #include "app/mainscreen.h"
+#include "app/outline.h"
 
 std::vector<tocentry> outlineEntries;
 std::vector<long long> outlineLines;
@@ -44,8 +45,7 @@ std::vector<OutlineEntry> buildOutline(size_t count,
             positionSet = true;
         }
         const std::string& text = line(i);
-        size_t spaces = 0;
-        while (spaces < text.size() && text[spaces] == ' ') ++spaces;
+        size_t spaces = leadingSpaces(text);
         size_t at = spaces;
         while (at < text.size() && isBullet(text[at])) ++at;
         while (at < text.size() && text[at] == ' ') ++at;

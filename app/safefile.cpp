@@ -83,8 +83,17 @@ bool writeAndSync(int fd, const std::function<bool(std::FILE*)>& body) {
 }
 
 bool writeInPlace(const std::string& target, const std::function<bool(std::FILE*)>& body) {
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Opening a pipe nobody reads would wait for a reader for good: without
+    // one the open fails (ENXIO) instead. The writes themselves block as usual.
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return false;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return false;
+    }
     return writeAndSync(fd, body);
 }
 

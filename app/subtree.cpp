@@ -10,7 +10,6 @@
 #include "app/config.h"
 #include "app/filecommands.h"
 #include "app/mainscreen.h"
-#include "app/menu.h"
 #include "app/outline.h"
 #include "app/safefile.h"
 #include "toolkit/pbfilechooser.h"
@@ -44,13 +43,15 @@ bool readLines(const std::string& path, std::vector<std::string>* lines) {
     }
     std::string bytes;
     char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        // A failed read is no file read: never import the part before it.
+        if (n < 0) break;
         bytes.append(buf, static_cast<size_t>(n));
     }
     close(fd);
+    if (n < 0) return false;
     lines->clear();
     size_t from = 0;
     while (from < bytes.size()) {
@@ -62,14 +63,19 @@ bool readLines(const std::string& path, std::vector<std::string>* lines) {
     return true;
 }
 
+// lines separated by 0x0A, none after the last; false when a write failed.
+bool putLines(std::FILE* f, const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && std::fputc('\n', f) == EOF) return false;
+        const std::string& l = lines[i];
+        if (!l.empty() && std::fwrite(l.data(), 1, l.size(), f) != l.size()) return false;
+    }
+    return true;
+}
+
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
     auto body = [&lines](std::FILE* f) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0 && std::fputc('\n', f) == EOF) return false;
-            const std::string& l = lines[i];
-            if (!l.empty() && std::fwrite(l.data(), 1, l.size(), f) != l.size()) return false;
-        }
-        return std::fflush(f) == 0 && !std::ferror(f);
+        return putLines(f, lines) && std::fflush(f) == 0 && !std::ferror(f);
     };
     return writeFileSafely(path, body,
                            isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow);
@@ -139,15 +145,6 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
     view.modified = true;
 }
 
-void insertAtAnchor(PBTextDisplay& view, PBListBoxItem* anchor,
-                    const std::vector<std::string>& lines, int extra, bool before) {
-    int at = view.indexOf(anchor);
-    if (at < 0 || lines.empty()) return;
-    std::string prefix = indentString(outlineLevel(anchor->text) + extra);
-    insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
-    repaint(view);
-}
-
 }  // namespace
 
 std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
@@ -166,15 +163,8 @@ std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
 
 bool writeSubtree(const PBTextDisplay& view, PBListBoxItem* root, std::FILE* out) {
     int at = view.indexOf(root);
-    bool ok = true;
-    if (at >= 0) {
-        std::vector<std::string> lines = subtreeLines(view, static_cast<size_t>(at));
-        for (size_t i = 0; i < lines.size() && ok; ++i) {
-            if (i > 0) ok = std::fputc('\n', out) != EOF;
-            const std::string& l = lines[i];
-            if (ok && !l.empty()) ok = std::fwrite(l.data(), 1, l.size(), out) == l.size();
-        }
-    }
+    bool ok = at < 0 || putLines(out, subtreeLines(view, static_cast<size_t>(at)));
+    // Flushed even after a failed write, so that what was written is out.
     return std::fflush(out) == 0 && ok;
 }
 
@@ -196,21 +186,18 @@ bool importSubtree(PBListBoxItem* anchor, const std::string& path, int extra, bo
         showError("Can't import file:", path);
         return false;
     }
-    if (PBTextDisplay* view = documentView()) insertAtAnchor(*view, anchor, lines, extra, before);
+    PBTextDisplay* view = documentView();
+    int at = view && anchor ? view->indexOf(anchor) : -1;
+    if (at < 0 || lines.empty()) return true;
+    std::string prefix = indentString(outlineLevel(anchor->text) + extra);
+    insertRows(*view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
+    repaint(*view);
     return true;
 }
 
 bool importSubtreeFile(const std::string& path, int extra, bool before) {
-    std::vector<std::string> lines;
-    if (!readLines(path, &lines)) {
-        showError("Can't import file:", path);
-        return false;
-    }
     PBTextDisplay* view = documentView();
-    if (!view) return true;
-    if (PBListBoxItem* anchor = view->selectedItem())
-        insertAtAnchor(*view, anchor, lines, extra, before);
-    return true;
+    return importSubtree(view ? view->selectedItem() : nullptr, path, extra, before);
 }
 
 void insertOutlineLine(bool child) {
@@ -220,7 +207,6 @@ void insertOutlineLine(bool child) {
     if (!r) return;
     int level = outlineLevel(r->text) + (child ? 1 : 0);
     PBListBoxItem* row = view->insertItemAfter(r, indentString(level));
-    view->relabel();
     if (!row) return;
     repaint(*view);
     pushRecord(*view, 1, view->indexOf(row), 0, row->text);

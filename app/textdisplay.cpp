@@ -73,6 +73,15 @@ private:
     size_t size_ = 0;
 };
 
+// An edit undone: the record's text back in its row, which becomes the
+// current one.
+void restoreText(PBTextDisplay& view, const UndoRecord& r) {
+    if (PBListBoxItem* row = view.rowAt(r.row)) {
+        row->setText(r.text);
+        currentItem = row;
+    }
+}
+
 int decimalDigits(size_t n) {
     int d = 1;
     while (n >= 10) {
@@ -194,12 +203,7 @@ void PBTextDisplay::undoRecord() {
     }
     UndoRecord r = undoStack.back();
     switch (r.kind) {
-        case 0:
-            if (PBListBoxItem* row = rowAt(r.row)) {
-                row->setText(r.text);
-                currentItem = row;
-            }
-            break;
+        case 0: restoreText(*this, r); break;
         case 1:
             if (PBListBoxItem* row = rowAt(r.row)) {
                 removeRow(row);
@@ -213,11 +217,7 @@ void PBTextDisplay::undoRecord() {
         case 3:
             for (int k = 0; k < r.count && undoStack.size() > 1; ++k) {
                 undoStack.pop_back();
-                const UndoRecord& q = undoStack.back();
-                if (PBListBoxItem* row = rowAt(q.row)) {
-                    row->setText(q.text);
-                    currentItem = row;
-                }
+                restoreText(*this, undoStack.back());
             }
             break;
         case 4:
@@ -301,17 +301,13 @@ void PBTextDisplay::removeRow(PBListBoxItem* row) {
 }
 
 void PBTextDisplay::insertRowsAfter(PBListBoxItem* anchor, size_t firstNew) {
-    // The new rows were appended; move them behind the anchor in one pass
-    // instead of one insertion (and one move of every later row) each.
     int at = indexOf(anchor);
-    if (at < 0 || firstNew > items.size()) return;
-    std::rotate(items.begin() + at + 1, items.begin() + static_cast<std::ptrdiff_t>(firstNew),
-                items.end());
-    syncChildren();
-    needsLayout = true;
+    if (at >= 0) insertRowsAt(static_cast<size_t>(at) + 1, firstNew);
 }
 
 void PBTextDisplay::insertRowsAt(size_t at, size_t firstNew) {
+    // The new rows were appended; move them into place in one pass instead
+    // of one insertion (and one move of every later row) each.
     if (firstNew > items.size() || at > firstNew) return;
     std::rotate(items.begin() + static_cast<std::ptrdiff_t>(at),
                 items.begin() + static_cast<std::ptrdiff_t>(firstNew), items.end());

@@ -14,18 +14,20 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
+    int error = 0;
     // A folder opens for reading but is no document; neither is a pipe or
     // a device that could block the editor for good.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int error = errno;
-        if (error == 0 || S_ISDIR(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    std::FILE* f = error ? nullptr : fdopen(fd, "rb");
+    if (!f) {
+        if (!error) error = errno;
         close(fd);
         errno = error;
-        return false;
-    }
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        close(fd);
         return false;
     }
     std::string line;

@@ -9,7 +9,8 @@
 #include <string>
 
 // Reads path line by line into sink. False, with nothing read, when path
-// cannot be opened for reading or is not a file (a folder, say). A read
+// cannot be opened for reading or is not a file (a folder, say); errno
+// tells why (EISDIR for a folder, EINVAL for a pipe or a device). A read
 // error in the middle ends the reading; what was read stays and the
 // result is still true.
 bool readTextLines(const std::string& path, const std::function<void(std::string&)>& sink);

@@ -2,13 +2,11 @@
 // the outline view of a 10^5-line outline, and Demote and Move Down of a
 // 10^4-line subtree inside a 10^5-line document, each with its Undo.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "app/cmdline.h"
 #include "app/kesto.h"
 #include "app/mainscreen.h"
 #include "app/outline.h"
@@ -107,10 +105,8 @@ void subtreeCommand(benchmark::State& state, int action, bool timeUndo) {
             state.PauseTiming();
         }
         view.undo();
+        if (timeUndo) state.PauseTiming();
         if (view.rowAt(root)->text != "root" || !view.undoStack.empty()) std::abort();
-        if (timeUndo) {
-            state.PauseTiming();
-        }
         emu::clearTrace();
         state.ResumeTiming();
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -94,10 +95,7 @@ void PBDirList::readDirectory() {
             // An entry whose status cannot be read (a dangling link, a
             // folder without search permission) is shown as a file, so the
             // user still sees it exists; the pattern decides as for a file.
-            struct stat st;
-            std::string full = prefix + n;
-            bool folder = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-            if (folder) {
+            if (isDirectory(prefix + n)) {
                 dirs.emplace_back(n);
             } else if (wildcardMatch(n, pattern.c_str())) {
                 files.emplace_back(n);
@@ -153,7 +151,8 @@ int PBDirList::handle(int type, int par1, int par2) {
     if (par1 == KEY_OK &&
         (type == EVT_KEYPRESS || type == EVT_KEYRELEASE || type == EVT_KEYREPEAT)) {
         PBWidget* cur = currentChild();
-        if (!cur || cur->y + cur->getHeight() > y + getHeight() || cur->y < y) return 0;
+        if (!cur || int64_t{cur->y} + cur->getHeight() > int64_t{y} + getHeight() || cur->y < y)
+            return 0;
         if (type == EVT_KEYPRESS) return 1;
         if (type == EVT_KEYREPEAT) {
             if (PBFileChooser* chooser = dynamic_cast<PBFileChooser*>(parent)) {

@@ -105,13 +105,12 @@ int PBListBox::handle(int type, int par1, int par2) {
         int64_t lastOffset = contentHeight - shown;
         if (contentHeight > shown && scrollOffset < lastOffset &&
             par2 > y + h * 0.6666666666666666) {
-            int64_t next = truncToInt(scrollOffset + 0.9 * h);
-            scrollOffset = clampToInt(std::min(next, lastOffset));
+            turnPage(true, h, lastOffset);
             update(true);
             return 1;
         }
         if (contentHeight > h && scrollOffset > 0 && par2 < y + h * 0.3333333333333333) {
-            scrollOffset = std::max(0, truncToInt(scrollOffset - 0.9 * h));
+            turnPage(false, h, lastOffset);
             update(true);
             return 1;
         }
@@ -121,12 +120,7 @@ int PBListBox::handle(int type, int par1, int par2) {
             bool forward = (par1 == KEY_RIGHT || par1 == KEY_PREV) && scrollOffset < lastOffset;
             bool back = (par1 == KEY_LEFT || par1 == KEY_NEXT) && scrollOffset > 0;
             if (forward || back) {
-                if (forward) {
-                    int64_t next = truncToInt(scrollOffset + 0.9 * h);
-                    scrollOffset = clampToInt(std::min(next, lastOffset));
-                } else {
-                    scrollOffset = std::max(0, truncToInt(scrollOffset - 0.9 * h));
-                }
+                turnPage(forward, h, lastOffset);
                 focusFirstVisible();
                 // Keeps the release that ends the hold from moving the focus.
                 if (par1 == KEY_RIGHT || par1 == KEY_LEFT) repeatLatch = true;
@@ -188,6 +182,14 @@ int PBListBox::handle(int type, int par1, int par2) {
     }
     if (type == EVT_KEYPRESS) repeatLatch = false;
     return 0;
+}
+
+void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
+    if (forward)
+        scrollOffset =
+            clampToInt(std::min<int64_t>(truncToInt(scrollOffset + 0.9 * h), lastOffset));
+    else
+        scrollOffset = std::max(0, truncToInt(scrollOffset - 0.9 * h));
 }
 
 void PBListBox::draw() {

@@ -4,6 +4,7 @@
 #define KESTO_TOOLKIT_PBLISTBOX_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ private:
     // children.
     PBListBoxItem* insertAt(std::size_t pos, PBListBoxItem* anchor, bool after,
                             const std::string& text);
+    // Scrolls by nine tenths of the box's height h: forward no further than
+    // lastOffset, back no further than the top. Neither lays out nor redraws.
+    void turnPage(bool forward, int h, int64_t lastOffset);
     // The PBWidget version of handle for a pointer event, without calling
     // the rows that cannot react to it.
     void offerPointerEvent(int type, int px, int py);

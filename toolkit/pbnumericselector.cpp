@@ -1,5 +1,6 @@
 #include "toolkit/pbnumericselector.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -95,12 +96,14 @@ int PBNumericSelector::handle(int type, int par1, int par2) {
     if (type == EVT_POINTERUP) {
         // Not laid out yet: there are no cells to hit.
         if (cellSize <= 0) return 0;
-        int col = (par1 - x) / cellSize;
+        // In 64 bits and in double: a point near the ends of the int range
+        // must not overflow on its way to being rejected.
+        int64_t col = (int64_t{par1} - x) / cellSize;
         if (col < 0 || col > 2) return 0;
-        int r = static_cast<int>(((par2 - y) - 1.2 * captionFontHeight()) / cellSize);
+        double r = std::trunc(((double(par2) - y) - 1.2 * captionFontHeight()) / cellSize);
         if (r < 0 || r > 4) return 0;
-        column = col;
-        row = r;
+        column = static_cast<int>(col);
+        row = static_cast<int>(r);
         activate();
         // A key that closed the keypad leaves it alone: painted again, it
         // would stand over the screen it gave back, answering nothing.

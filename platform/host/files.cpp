@@ -15,7 +15,6 @@
 // OpenBook stands in for the reader: it makes the data file when there is
 // none (8 zero bytes) and shows "Opening PATH" and "page N" in a message
 // (icon 1, title "Book", 5 s), so a person sees that a link worked.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "../inkview.h"
+#include "folders.h"
 #include "trace.h"
 
 namespace {
@@ -97,15 +97,6 @@ std::string safeName(const std::string& absolute) {
     return base;
 }
 
-bool makeFolders(const std::string& dir) {
-    for (size_t i = 1; i <= dir.size(); ++i) {
-        if (i < dir.size() && dir[i] != '/') continue;
-        std::string part = dir.substr(0, i);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
 // The page stored in a data file; false when the file is missing or short.
 bool readPage(const char* path, int32_t* page) {
     FILE* f = std::fopen(path, "rb");
@@ -152,7 +143,7 @@ char* GetAssociatedFile(const char* book, int index) {
     if (!book || !*book) return nullptr;
     std::string absolute = absolutePath(book);
     std::string folder = stateFolder() + "/books";
-    makeFolders(folder);
+    host::makeFolders(folder);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, fnv1a64(absolute));
     result = folder + "/" + hash + "-" + safeName(absolute);

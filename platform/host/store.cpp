@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,11 +22,13 @@
 #include <unordered_map>
 
 #include "../inkview.h"
+#include "folders.h"
 
 namespace {
 
 // A settings file larger than this is not a settings file; what lies
-// beyond is left unread rather than filling the memory.
+// beyond is left unread rather than filling the memory, and such a store is
+// never saved, as that would cut the file at the limit.
 constexpr size_t kMaxFileBytes = 16u << 20;
 
 struct Entry {
@@ -85,20 +88,11 @@ int saveFailed(const std::string& path, int err) {
     return 0;
 }
 
-// Creates the folders leading to path's last component.
-bool makeParents(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/') continue;
-        std::string dir = path.substr(0, i);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 struct iconfig_s {
     std::string path;
+    bool cut = false;           // the file went on beyond kMaxFileBytes
     std::deque<Entry> entries;  // a deque: values never move when keys are added
     std::unordered_map<std::string, size_t> index;
 
@@ -179,7 +173,7 @@ extern "C" {
 iconfig* OpenConfig(const char* path, iconfigedit* /*ce*/) {
     if (!path || !*path) return nullptr;
     std::string p = path;
-    if (!makeParents(p)) return nullptr;
+    if (!host::makeParents(p)) return nullptr;
     int fd = open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -189,16 +183,18 @@ iconfig* OpenConfig(const char* path, iconfigedit* /*ce*/) {
     }
     std::string text;
     char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    // One byte past the limit tells a file that goes on from one that ends there.
+    while (text.size() <= kMaxFileBytes) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, kMaxFileBytes + 1 - text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buf, static_cast<size_t>(n));
-        if (text.size() >= kMaxFileBytes) break;
     }
     close(fd);
     auto* cfg = new iconfig_s;
     cfg->path = p;
+    cfg->cut = text.size() > kMaxFileBytes;
+    if (cfg->cut) text.resize(kMaxFileBytes);
     cfg->parse(text);
     return cfg;
 }
@@ -234,13 +230,14 @@ void WriteInt(iconfig* cfg, const char* name, int value) {
 
 int SaveConfig(iconfig* cfg) {
     if (!cfg) return 0;
+    if (cfg->cut) return saveFailed(cfg->path, EFBIG);
     // Through a symbolic link the file it names is replaced, not the link.
     std::string target = cfg->path;
     if (char* real = realpath(cfg->path.c_str(), nullptr)) {
         target = real;
         std::free(real);
     }
-    if (!makeParents(target)) return saveFailed(cfg->path, errno);
+    if (!host::makeParents(target)) return saveFailed(cfg->path, errno);
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     std::string tmpl = target + ".XXXXXX";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "trace.h"
 
 namespace host {
 
@@ -38,6 +39,15 @@ protected:
     // display first, then callback (may be empty) is posted to the loop.
     // The UI object is destroyed after the current handle() returns.
     void finish(std::function<void()> callback);
+    // finish, with a callback that traces "-> WHAT VALUE" and then hands
+    // value to handler (when there is one).
+    template <class Handler, class Value>
+    void finishWith(const char* what, Handler handler, Value value) {
+        finish([what, handler, value] {
+            trace(std::string("-> ") + what + " " + std::to_string(value));
+            if (handler) handler(value);
+        });
+    }
 };
 
 class UiStack {

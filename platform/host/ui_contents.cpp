@@ -179,13 +179,7 @@ private:
         refresh();
     }
 
-    void answer(long long position) {
-        iv_tochandler handler = handler_;
-        finish([handler, position] {
-            trace("-> contents " + std::to_string(position));
-            if (handler) handler(position);
-        });
-    }
+    void answer(long long position) { finishWith("contents", handler_, position); }
 
     std::vector<TocItem> entries_;
     iv_tochandler handler_;

@@ -418,13 +418,7 @@ private:
         return true;
     }
 
-    void answer(int index) {
-        iv_menuhandler handler = handler_;
-        finish([handler, index] {
-            trace("-> menu " + std::to_string(index));
-            if (handler) handler(index);
-        });
-    }
+    void answer(int index) { finishWith("menu", handler_, index); }
 
     std::vector<MenuItem> root_;
     iv_menuhandler handler_;

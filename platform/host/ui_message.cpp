@@ -202,13 +202,7 @@ private:
         return -1;
     }
 
-    void reply(int button) {
-        iv_dialoghandler handler = handler_;
-        finish([handler, button] {
-            trace("-> dialog " + std::to_string(button));
-            if (handler) handler(button);
-        });
-    }
+    void reply(int button) { finishWith("dialog", handler_, button); }
 
     int icon_;
     std::string title_, text_;

@@ -126,13 +126,7 @@ private:
                   kLabels[i], look_.regular, fg, ALIGN_CENTER);
     }
 
-    void answer(int orientation) {
-        iv_rotatehandler handler = handler_;
-        finish([handler, orientation] {
-            trace("-> rotate " + std::to_string(orientation));
-            if (handler) handler(orientation);
-        });
-    }
+    void answer(int orientation) { finishWith("rotate", handler_, orientation); }
 
     iv_rotatehandler handler_;
     int current_;

@@ -19,13 +19,17 @@ namespace {
 
 class DocumentTest : public EditorTest {
 protected:
-    // Starts on a file holding bytes.
-    void startOn(const std::string& bytes) {
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
     static std::string message(const std::string& text) {
         return "Message 4 \"Error\" \"" + text + "\" 50000";
+    }
+    // Saves to target and checks that the save failed and said so: for the
+    // child processes of death tests, which report by their exit code.
+    static bool saveRefusedAndTold(const std::string& target) {
+        bool saved = mainScreen->saveFile(target);
+        bool told = false;
+        for (const std::string& l : emu::trace())
+            told = told || l == message("Can't save file:" + target);
+        return !saved && told;
     }
 };
 
@@ -201,11 +205,7 @@ TEST_F(DocumentTest, SaveTooLargeForTheFileSizeLimitKeepsTheOldFile) {
             rlimit limit;
             limit.rlim_cur = limit.rlim_max = 16 * 1024;
             setrlimit(RLIMIT_FSIZE, &limit);
-            bool saved = mainScreen->saveFile(target);
-            bool told = false;
-            for (const std::string& l : emu::trace())
-                told = told || l == message("Can't save file:" + target);
-            std::exit(!saved && told ? 0 : 1);
+            std::exit(saveRefusedAndTold(target) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(readFile("big.txt"), "old\n");
@@ -224,11 +224,7 @@ TEST_F(DocumentTest, SaveRefusedByPermissionKeepsTheOldFile) {
         {
             start({path("doc.txt")});
             if (getuid() == 0 && setuid(65534) != 0) std::exit(2);
-            bool saved = mainScreen->saveFile(target);
-            bool told = false;
-            for (const std::string& l : emu::trace())
-                told = told || l == message("Can't save file:" + target);
-            std::exit(!saved && told ? 0 : 1);
+            std::exit(saveRefusedAndTold(target) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(readFile("shared/locked.txt"), "old\n");

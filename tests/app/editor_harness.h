@@ -44,6 +44,18 @@ protected:
         emu::start(main_iv_handler);
     }
 
+    // Starts on doc.txt in the private folder, holding bytes.
+    void startOn(const std::string& bytes) {
+        writeFile("doc.txt", bytes);
+        start({path("doc.txt")});
+    }
+    // Starts on a document of n rows "line 1" to "line n".
+    void startWithRows(int n) {
+        std::string text;
+        for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\n";
+        startOn(text);
+    }
+
     // One session-script command; the test stops when it cannot be done.
     static void run(const std::string& line) {
         std::string err;

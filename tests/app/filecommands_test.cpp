@@ -294,12 +294,6 @@ TEST_F(FileCommandsTest, RecentFilesReachTheConfigurationOnQuit) {
 
 class GoToLineTest : public FileCommandsTest {
 protected:
-    void startWithRows(int n) {
-        std::string text;
-        for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\n";
-        writeFile("doc.txt", text);
-        start({path("doc.txt")});
-    }
     // A tap in the middle of the keypad's key with this label.
     static void tapKey(const std::string& label) {
         PBNumericSelector& k = *gotoSelector;

@@ -13,10 +13,6 @@ namespace {
 
 class LineEditTest : public EditorTest {
 protected:
-    void startOn(const std::string& bytes) {
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
     static std::string currentText() { return currentItem ? currentItem->text : "<none>"; }
 };
 

@@ -16,12 +16,6 @@ namespace {
 
 class MainScreenTest : public EditorTest {
 protected:
-    void startWithRows(int n) {
-        std::string text;
-        for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\n";
-        writeFile("doc.txt", text);
-        start({path("doc.txt")});
-    }
     static bool wholeInView(PBListBoxItem* row) {
         return row->y >= view().y && row->y + row->getHeight() <= view().y + view().getHeight();
     }

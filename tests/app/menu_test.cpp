@@ -15,10 +15,6 @@ namespace {
 
 class MenuTest : public EditorTest {
 protected:
-    void startOn(const std::string& bytes) {
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
     static std::vector<std::string> recent() {
         std::vector<std::string> out;
         for (int i = 0; i < 10; ++i) {

@@ -1,6 +1,7 @@
 #include "app/safefile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -146,6 +147,34 @@ TEST_F(SafeFileTest, PathsThatCannotBeWrittenFail) {
         EXPECT_FALSE(writeFileSafely(c.path, writing("x\n"))) << c.path;
         EXPECT_EQ(errno, c.error) << c.path;
     }
+}
+
+// A pipe is written as it is, never replaced; without a reader the save
+// fails at once instead of waiting for one. In a child, so that a wait ends
+// in the alarm rather than in a test that never returns.
+TEST_F(SafeFileTest, APipeIsWrittenWhenReadAndRefusedWhenNot) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);
+        bool ok = writeFileSafely(path("pipe"), writing("lost\n"));
+        if (ok || errno != ENXIO) _exit(1);
+        int reader = open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader < 0) _exit(2);
+        if (!writeFileSafely(path("pipe"), writing("read\n"))) _exit(3);
+        char buf[16] = {};
+        ssize_t n = ::read(reader, buf, sizeof buf);
+        _exit(n == 5 && std::string(buf, 5) == "read\n" ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save waited for a reader";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no reader not refused, 2: no reader end, 3: save failed, 4: wrong bytes";
+    struct stat st;
+    ASSERT_EQ(lstat(path("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe stays a pipe";
 }
 
 TEST_F(SafeFileTest, AReadOnlyFileIsNotReplaced) {

@@ -202,10 +202,13 @@ TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
 
     ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
-    for (const char* name : {"missing.txt", "folder", "pipe"}) {
+    // The last is a regular file whose first read fails (EIO at address 0):
+    // a read error is no empty file.
+    for (const std::string& p :
+         {path("missing.txt"), path("folder"), path("pipe"), std::string("/proc/self/mem")}) {
         size_t mark = traceMark();
-        EXPECT_FALSE(importSubtreeFile(path(name), 1, false)) << name;
-        EXPECT_TRUE(tracedSince(mark, errorLine("import", path(name)))) << name;
+        EXPECT_FALSE(importSubtreeFile(p, 1, false)) << p;
+        EXPECT_TRUE(tracedSince(mark, errorLine("import", p))) << p;
     }
     EXPECT_THAT(rows(), ElementsAre("A"));
     EXPECT_TRUE(view().undoStack.empty());

@@ -2,40 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "tests/support/headless.h"
+
 namespace {
 
-class TextFileTest : public ::testing::Test {
+// Only the private folder of the headless fixture is used.
+class TextFileTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kesto-textfile-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir_ = buf.data();
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void put(const std::string& name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     std::vector<std::string> read(const std::string& name, bool* ok = nullptr) const {
         std::vector<std::string> rows;
         bool r = readTextLines(path(name), [&](std::string& l) { rows.push_back(l); });
@@ -46,8 +24,6 @@ protected:
         return writeTextLines(path(name), rows.size(),
                               [&](size_t i) -> const std::string& { return rows[i]; });
     }
-
-    std::string dir_;
 };
 
 using Rows = std::vector<std::string>;
@@ -71,12 +47,12 @@ TEST_F(TextFileTest, ReadsAndWritesTheFormat) {
         {"invalid UTF-8", "\xff\xfe\xc3\n\x80", {"\xff\xfe\xc3", "\x80"}, "\xff\xfe\xc3\n\x80\n"},
     };
     for (const FormatCase& c : cases) {
-        put("in.txt", c.bytes);
+        writeFile("in.txt", c.bytes);
         bool ok = false;
         EXPECT_EQ(read("in.txt", &ok), c.rows) << c.what;
         EXPECT_TRUE(ok) << c.what;
         ASSERT_TRUE(write("out.txt", c.rows)) << c.what;
-        EXPECT_EQ(get("out.txt"), c.written) << c.what;
+        EXPECT_EQ(readFile("out.txt"), c.written) << c.what;
     }
 }
 
@@ -86,27 +62,42 @@ TEST_F(TextFileTest, LargeFilesRoundTripByteForByte) {
     std::string many;
     for (int i = 0; i < 1000000; ++i) many += std::to_string(i) + "\n";
     for (const std::string& content : {bigLine + "\n", many}) {
-        put("in.txt", content);
+        writeFile("in.txt", content);
         Rows rows = read("in.txt");
         ASSERT_TRUE(write("out.txt", rows));
-        EXPECT_TRUE(get("out.txt") == content) << "size " << content.size();
+        EXPECT_TRUE(readFile("out.txt") == content) << "size " << content.size();
     }
 }
 
 TEST_F(TextFileTest, WhatIsNoReadableFileIsRefused) {
     ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-    for (const char* name : {"folder", "missing.txt"}) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"folder", EISDIR},
+        {"missing.txt", ENOENT},
+        // Opens at once (no writer needed) but could block every read.
+        {"pipe", EINVAL},
+    };
+    for (const auto& c : cases) {
+        // A leftover from an earlier call must not stand in for the reason.
+        errno = c.error == ENOENT ? EACCES : ENOENT;
         bool ok = true;
-        EXPECT_TRUE(read(name, &ok).empty()) << name;
-        EXPECT_FALSE(ok) << name;
+        Rows rows = read(c.name, &ok);
+        int error = errno;
+        EXPECT_TRUE(rows.empty()) << c.name;
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
     }
 }
 
 TEST_F(TextFileTest, AFailedWriteKeepsThePreviousFile) {
-    put("doc.txt", "old\n");
+    writeFile("doc.txt", "old\n");
     EXPECT_FALSE(write("missing/doc.txt", {"x"}));
     EXPECT_FALSE(write("doc.txt/child", {"x"}));  // a file is no folder
-    EXPECT_EQ(get("doc.txt"), "old\n");
+    EXPECT_EQ(readFile("doc.txt"), "old\n");
 }
 
 }  // namespace

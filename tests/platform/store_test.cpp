@@ -317,6 +317,39 @@ TEST_F(StoreTest, FailedSaveReportsZeroAndKeepsTheOldFile) {
         << err;
 }
 
+TEST_F(StoreTest, FileBeyondTheReadLimitReadsItsStartAndIsNeverCut) {
+    // The store reads the first 16 MiB; saving what it read would drop the rest.
+    constexpr size_t kLimit = 16u << 20;
+    struct Case {
+        const char* what;
+        size_t fillerBytes;  // a comment line of this many bytes before Last=end
+        bool saves;
+    };
+    const Case cases[] = {
+        {"ends at the limit", kLimit - std::string("A=1\n\nLast=end\n").size(), true},
+        {"goes on past the limit", kLimit, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "A=1\n" + std::string(c.fillerBytes, '#') + "\nLast=end\n";
+        iconfig* cfg = openWith(bytes.c_str());
+        ASSERT_NE(cfg, nullptr) << c.what;
+        EXPECT_STREQ(ReadString(cfg, "A", "none"), "1") << c.what;
+        EXPECT_STREQ(ReadString(cfg, "Last", "none"), c.saves ? "end" : "none") << c.what;
+        WriteString(cfg, "A", "2");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SaveConfig(cfg), c.saves ? 1 : 0) << c.what;
+        std::string err = testing::internal::GetCapturedStderr();
+        CloseConfig(cfg);
+        if (c.saves) {
+            EXPECT_EQ(readFile("kesto.cfg"), "A=2" + bytes.substr(3)) << c.what;
+        } else {
+            EXPECT_EQ(readFile("kesto.cfg"), bytes) << c.what;
+            EXPECT_NE(err.find("cannot save the settings to " + cfgPath()), std::string::npos)
+                << err;
+        }
+    }
+}
+
 TEST_F(StoreTest, SaveOverAFolderFailsAndLeavesNoTemporaryFile) {
     // Fails for every user, root included: a file cannot replace a folder.
     iconfig* cfg = openWith("A=1\n");

@@ -265,6 +265,20 @@ TEST_F(KeypadTest, TapsJustOutsideTheGridFollowTruncation) {
             EXPECT_EQ(keypad.column, 1) << k.dx << "," << k.dy;
         }
     }
+    // Points at the ends of the int range are simply off the keypad.
+    const int far[][2] = {{INT_MIN, keypad.y + bar + c},
+                          {INT_MAX, keypad.y + bar + c},
+                          {keypad.x + c, INT_MIN},
+                          {keypad.x + c, INT_MAX},
+                          {INT_MIN, INT_MIN},
+                          {INT_MAX, INT_MAX}};
+    for (const auto& pt : far) {
+        if (!keypad.visible) open();
+        EXPECT_EQ(PBNumericSelector::dialog_iv_handler(EVT_POINTERUP, pt[0], pt[1]), 0)
+            << pt[0] << "," << pt[1];
+        EXPECT_EQ(keypad.row, 2) << pt[0] << "," << pt[1];
+        EXPECT_EQ(keypad.column, 1) << pt[0] << "," << pt[1];
+    }
 }
 
 TEST_F(KeypadTest, BackClosesWithoutDone) {
