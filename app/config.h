@@ -24,7 +24,7 @@ std::string appPath();
 // before, after, and when it could not be opened.
 extern iconfig* config;
 
-// Initialisation steps 4 to 8: font, orientation, switches, indentation,
+// The start-up settings in their order: font, orientation, switches, indentation,
 // the recent files (reopening RF0 when asked) and the preferences' keys.
 // Needs mainScreen and config.
 void readSettings(bool haveStartFile);

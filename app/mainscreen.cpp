@@ -112,7 +112,8 @@ void MainScreen::setOutlineEnabled(bool on) {
 
 void MainScreen::gotoLine(int v) {
     int n = static_cast<int>(textDisplay.rowCount());
-    int position = v == 0 ? 0 : v == -1 ? n - 1 : v - 1;
+    // Any other number below 1 names no row (and v - 1 could overflow).
+    int position = v == 0 ? 0 : v == -1 ? n - 1 : v > 0 ? v - 1 : -1;
     if (position >= 0 && position < n) {
         textDisplay.refit();
         textDisplay.selectIndex(position, true);

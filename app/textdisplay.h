@@ -80,7 +80,7 @@ public:
     std::string copiedLine;
 
 private:
-    // Steps 1 to 6 of Undo, without relabelling and repainting, so that a
+    // Undo of the newest record, without relabelling and repainting, so that a
     // record of kind 6 repaints once for both of its halves.
     void undoRecord();
     // The members of a group of insertions (kind 4) or deletions (kind 5),

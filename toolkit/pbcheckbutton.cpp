@@ -6,7 +6,6 @@
 
 PBCheckButton::PBCheckButton(std::string caption, PBWidget* parent)
     : PBButton(std::move(caption), parent) {
-    checked = false;
     // Connected before any owner can connect, so owners see the new state.
     clicked.connect(sigc::mem_fun(*this, &PBCheckButton::toggle));
 }

@@ -1,6 +1,5 @@
 #include "toolkit/pbfilechooser.h"
 
-#include <utility>
 #include <vector>
 
 #include "platform/inkview.h"

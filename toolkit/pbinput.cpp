@@ -10,7 +10,6 @@ PBInput* PBInput::inp = nullptr;
 std::vector<char> PBInput::kbdBuffer(PBInput::typingRoom, '\0');
 
 PBInput::PBInput(std::string text, PBWidget* parent) : PBLabel(std::move(text), parent) {
-    keyboardDone = nullptr;
     setFocusable(true);
     border = true;
 }

@@ -6,7 +6,6 @@
 
 PBLabel::PBLabel(std::string text, PBWidget* parent) : PBWidget(std::move(text), parent) {
     border = false;
-    maxWidth = 0;
     focusable = false;
 }
 

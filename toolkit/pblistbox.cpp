@@ -273,8 +273,12 @@ void PBListBox::selectIndex(int index, bool redraw) {
     // Rows added or changed since the last layout have no position to
     // scroll by yet (a new row sits at the list's corner): place them first.
     // One layout when nothing scrolls: in a long list each costs a pass
-    // over every row.
-    if (needsLayout) layout();
+    // over every row. The flag is cleared, so that the repaint of the focus
+    // change below does not make the same pass again.
+    if (needsLayout) {
+        layout();
+        needsLayout = false;
+    }
     if (scrollToIndex(index)) layout();
     if (items[index]) items[index]->setFocus(true, redraw);
 }
@@ -467,6 +471,7 @@ bool PBListBox::rowsUnder(int px, int py, std::vector<std::size_t>& found) {
 
 void PBListBox::focusFirstVisible() {
     layout();
+    needsLayout = false;
     int top = y;
     int64_t bottom = int64_t{y} + getHeight();
     // Rows lie in order after the layout: start at the first below the top.

@@ -57,10 +57,8 @@ int PBListBoxItem::getHeight() {
     if (image) return image->getHeight();
     if (!children.empty()) {
         // Rows with children are rare; their texts are not worth tracking.
-        std::string s = text;
-        for (PBWidget* c : children) s += c->getText();
         FontScope inOwnFont(getFont());
-        return measureText(getWidth(), label, s, textFlags);
+        return measureText(getWidth(), label, textWithChildren(), textFlags);
     }
     // In the row's own font, the one it is drawn with, even when a height is
     // asked for while other text is being drawn (a dialog's caption, say).
@@ -110,9 +108,7 @@ void PBListBoxItem::draw() {
     } else if (children.empty()) {
         DrawTextRect(x + lw + 3, y + 3, w - lw - 3, h - 3, text.c_str(), textFlags);
     } else {
-        std::string s = text;
-        for (PBWidget* c : children) s += c->getText();
-        DrawTextRect(x + 3, y + 3, w - lw - 3, h - 3, s.c_str(), textFlags);
+        DrawTextRect(x + 3, y + 3, w - lw - 3, h - 3, textWithChildren().c_str(), textFlags);
     }
     if (!label.empty()) {
         FillArea(x, y, lw, h, LGRAY);
@@ -124,6 +120,12 @@ void PBListBoxItem::draw() {
         // Still the list's selection while the focus is elsewhere.
         DrawLine(x + lw, y + h - 4, x + w, y + h - 4, BLACK);
     }
+}
+
+std::string PBListBoxItem::textWithChildren() {
+    std::string s = text;
+    for (PBWidget* c : children) s += c->getText();
+    return s;
 }
 
 void PBListBoxItem::setText(const std::string& text) {

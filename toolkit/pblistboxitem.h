@@ -35,6 +35,9 @@ public:
 private:
     friend class PBListBox;
     void changed();
+    // The row's text followed by its children's, as a row with children
+    // shows it.
+    std::string textWithChildren();
 
     // The list that made the row and holds it, none once it was taken out:
     // told of every change made through setText and setLabel, so that it

@@ -29,11 +29,7 @@ int appendDigit(int value, int digit) {
 
 }  // namespace
 
-PBNumericSelector::PBNumericSelector(std::string caption) : PBDialog(std::move(caption)) {
-    value = 0;
-    column = 1;
-    row = 2;
-}
+PBNumericSelector::PBNumericSelector(std::string caption) : PBDialog(std::move(caption)) {}
 
 void PBNumericSelector::layout() {
     ifont* f = getFont();

@@ -57,10 +57,6 @@ TEST(LinkParts, BookPageIndexIsThePageMinusOne) {
 
 class LinksTest : public EditorTest {
 protected:
-    void startOn(const std::string& bytes) {
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
     // A book's data file as the reader keeps it: eight bytes.
     std::string dataFile(const std::string& book) { return GetAssociatedFile(book.c_str(), 0); }
     static int32_t pageIn(const std::string& bytes) {

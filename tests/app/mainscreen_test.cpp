@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -307,7 +308,8 @@ struct GotoCase {
 };
 
 TEST_F(MainScreenTest, GoToLineSelectsFirstLastOrTheNumberedRow) {
-    const GotoCase cases[] = {{0, 0}, {-1, 2}, {1, 0}, {3, 2}, {2, 1}, {5, 1}, {-7, 1}};
+    const GotoCase cases[] = {{0, 0}, {-1, 2}, {1, 0},       {3, 2},      {2, 1},
+                              {5, 1}, {-7, 1}, {INT_MIN, 1}, {INT_MAX, 1}};
     for (const GotoCase& c : cases) {
         SCOPED_TRACE(c.value);
         resetKesto();

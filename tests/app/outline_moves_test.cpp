@@ -17,12 +17,8 @@ namespace {
 
 class OutlineMovesTest : public EditorTest {
 protected:
-    void startOn(const std::vector<std::string>& doc) {
-        std::string bytes;
-        for (const std::string& l : doc) bytes += l + "\n";
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
+    // The document as its lines.
+    void startOn(const std::vector<std::string>& doc) { EditorTest::startOn(lines(doc)); }
 };
 
 struct MoveCase {

@@ -190,10 +190,6 @@ TEST(OutlineBuilder, PositionCountsTheEntriesAboveTheCurrentLine) {
 
 class OutlineViewTest : public EditorTest {
 protected:
-    void startOn(const std::string& bytes) {
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
     // The contents view opened since mark: its header and entry lines.
     static std::vector<std::string> contentsSince(size_t mark) {
         std::vector<std::string> out;

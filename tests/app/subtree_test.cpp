@@ -28,10 +28,6 @@ protected:
         delete PBFileChooser::chooserInstance;
         EditorTest::TearDown();
     }
-    void startOn(const std::string& bytes) {
-        writeFile("doc.txt", bytes);
-        start({path("doc.txt")});
-    }
     std::string clipboard() const { return readFile("kestobuffer.txt"); }
     // Undo as the menu runs it.
     static void undo() { menu_handler(11); }
@@ -65,9 +61,7 @@ TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
         {"an empty subtree line", 2, {"  A", ""}, 0, "A"},
     };
     for (const CopyCase& c : cases) {
-        std::string doc;
-        for (const std::string& l : c.doc) doc += l + "\n";
-        startOn(doc);
+        startOn(lines(c.doc));
         mainScreen->indentation = c.unit;
         focusRow(c.focus);
         size_t mark = traceMark();

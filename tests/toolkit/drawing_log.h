@@ -1,4 +1,5 @@
-// Reading the emulator's log of drawing calls in the toolkit's tests.
+// Reading the emulator's log of drawing calls, and its trace of menus, in
+// the toolkit's tests.
 #ifndef KESTO_TESTS_TOOLKIT_DRAWING_LOG_H
 #define KESTO_TESTS_TOOLKIT_DRAWING_LOG_H
 
@@ -31,6 +32,18 @@ inline std::string call(const char* name, int a, int b, int c, int d, const char
     char buf[128];
     std::snprintf(buf, sizeof buf, "%s %d %d %d %d %s", name, a, b, c, d, tail);
     return buf;
+}
+
+// The trace from the last OpenMenu on: the call and one line per record
+// before the end record.
+inline std::vector<std::string> lastMenu() {
+    std::vector<std::string> out;
+    for (const std::string& line : emu::trace()) {
+        if (line.rfind("OpenMenu", 0) == 0) out.clear();
+        if (line.rfind("OpenMenu", 0) == 0 || (!out.empty() && line.rfind("  ", 0) == 0))
+            out.push_back(line);
+    }
+    return out;
 }
 
 }  // namespace drawlog

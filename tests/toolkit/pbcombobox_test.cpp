@@ -9,9 +9,12 @@
 #include "platform/host/emulator.h"
 #include "platform/inkview.h"
 #include "tests/support/headless.h"
+#include "tests/toolkit/drawing_log.h"
 #include "toolkit/pbdialog.h"
 
 namespace {
+
+using drawlog::lastMenu;
 
 int appHandler(int, int, int) { return 0; }
 
@@ -31,17 +34,6 @@ protected:
         HeadlessTest::SetUp();
         emu::start(appHandler);
         dialog.combo.changed.connect([this](PBComboBox* c) { changes.push_back(c->getText()); });
-    }
-    // The trace from the last OpenMenu on: the call and one line per record
-    // before the end record.
-    static std::vector<std::string> lastMenu() {
-        std::vector<std::string> out;
-        for (const std::string& line : emu::trace()) {
-            if (line.rfind("OpenMenu", 0) == 0) out.clear();
-            if (line.rfind("OpenMenu", 0) == 0 || (!out.empty() && line.rfind("  ", 0) == 0))
-                out.push_back(line);
-        }
-        return out;
     }
     ComboDialog dialog;
     PBComboBox& combo = dialog.combo;

@@ -14,8 +14,11 @@
 #include "platform/host/emulator.h"
 #include "platform/inkview.h"
 #include "tests/support/headless.h"
+#include "tests/toolkit/drawing_log.h"
 
 namespace {
+
+using drawlog::lastMenu;
 
 std::vector<int> appEvents;
 int appHandler(int type, int, int) {
@@ -66,16 +69,6 @@ protected:
     std::string selected() {
         PBListBoxItem* item = chooser().dirList.selectedItem();
         return item ? item->text : "(none)";
-    }
-    // The trace from the last OpenMenu on.
-    static std::vector<std::string> lastMenu() {
-        std::vector<std::string> out;
-        for (const std::string& line : emu::trace()) {
-            if (line.rfind("OpenMenu", 0) == 0) out.clear();
-            if (line.rfind("OpenMenu", 0) == 0 || (!out.empty() && line.rfind("  ", 0) == 0))
-                out.push_back(line);
-        }
-        return out;
     }
 };
 

@@ -158,6 +158,29 @@ TEST_F(ListItemTest, LongTextWrapsToSeveralLines) {
     EXPECT_GE(row->getHeight(), 3 * line + 6);
 }
 
+// A row given children of its own shows, and is as high as, its text
+// followed by theirs, and follows a change of theirs at once.
+TEST_F(ListItemTest, RowWithChildrenShowsTheirTextsAfterItsOwn) {
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "word ";
+    PBListBoxItem* row = list.addItem("own ", "", 1);
+    PBWidget first("first ", row);
+    PBWidget second(words, row);
+    row->addChild(&first);
+    row->addChild(&second);
+    std::string shown = "own first " + words;
+    std::vector<std::string> lines = drawingOf([&] { list.update(false); });
+    int h = textHeight(378, shown) + 6;
+    EXPECT_EQ(row->getHeight(), h);
+    std::string drawn =
+        "DrawTextRect 27 41 381 " + std::to_string(h - 3) + " 0x1 \"" + shown + "\"";
+    EXPECT_TRUE(has(lines, drawn)) << drawn;
+    second.setText("short");
+    EXPECT_EQ(row->getHeight(), textHeight(378, "own first short") + 6);
+    row->removeChild(&first);
+    row->removeChild(&second);
+}
+
 // A row measures itself again whenever what its height depends on changed,
 // however it changed; a stale height would misplace every row after it.
 TEST_F(ListItemTest, HeightFollowsEveryChangeItDependsOn) {
