@@ -3,8 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/filesizelimit.h"
 
 namespace {
 
@@ -188,19 +188,11 @@ TEST_F(SafeFileTest, AReadOnlyFileIsNotReplaced) {
 // A file size limit makes the write fail part-way, as a full disk would.
 TEST_F(SafeFileTest, AWriteThatFailsPartWayLeavesTheOldFile) {
     put("doc.txt", "the old content\n");
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &lim);
+    int status = exitStatusUnderFileSizeLimit(4096, [&] {
         bool ok = writeFileSafely(path("doc.txt"), writing(std::string(100000, 'x')));
-        _exit(ok ? 1 : (errno == EFBIG ? 0 : 2));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: wrong error";
+        return ok ? 1 : (errno == EFBIG ? 0 : 2);
+    });
+    EXPECT_EQ(status, 0) << "1: reported success, 2: wrong error";
     EXPECT_EQ(get("doc.txt"), "the old content\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"doc.txt"});
 }

@@ -4,10 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,6 +12,7 @@
 
 #include "app/outline.h"
 #include "tests/app/editor_harness.h"
+#include "tests/support/filesizelimit.h"
 #include "toolkit/pbfilechooser.h"
 
 using ::testing::ElementsAre;
@@ -328,12 +326,7 @@ TEST_F(SubtreeTest, ExportThatFailsPartWayLeavesThePreviousFile) {
     writeFile("out.txt", "previous");
     writeFile("kestobuffer.txt", "clip");
     focusRow(0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &lim);
+    int status = exitStatusUnderFileSizeLimit(4096, [&] {
         size_t mark = traceMark();
         int code = 0;
         if (exportSubtree(path("out.txt"))) code |= 1;
@@ -344,12 +337,9 @@ TEST_F(SubtreeTest, ExportThatFailsPartWayLeavesThePreviousFile) {
         mark = traceMark();
         outlineAction(53);  // nor does a move go on
         if (view().rowCount() != 2002 || !view().undoStack.empty()) code |= 16;
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
+        return code;
+    });
+    EXPECT_EQ(status, 0)
         << "1 reported success, 2 no message, 4 Cut deleted, 8 no Cut message, 16 move changed";
     EXPECT_EQ(readFile("out.txt"), "previous");
     EXPECT_EQ(readFile("kestobuffer.txt"), "clip");
