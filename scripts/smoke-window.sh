@@ -157,7 +157,7 @@ if tail -n +"$((before + 1))" "$work/trace" | grep -q '^OpenKeyboard '; then
   echo "smoke: the click opened the keyboard and Esc cancelled it"
 fi
 
-# A finger held still opens the placeholder's menu by a long press; Esc
+# A finger held still opens the editor's menu by a long press; Esc
 # (Back) closes it. Then a held Enter (OK) opens it by its repeats.
 menus() { grep -c '^OpenMenu ' "$work/trace" || true; }
 has_menus() { [ "$(menus)" -ge "$1" ]; }
