@@ -77,11 +77,13 @@ void readSettings(bool haveStartFile) {
     MainScreen& screen = *mainScreen;
     // ReadString's text lives in the store; take a copy before the next call.
     std::string font = ReadString(config, "Font", "LiberationMono, 22");
-    font_handler(font.data());
+    // Applied before anything is measured or drawn: the first screen is
+    // laid out once, in its final font, orientation and labels.
+    applyFont(font.c_str());
     SetOrientation(ReadInt(config, "Orient", 0));
     // The screen may have turned: lay out for its new size.
-    screen.relayout();
-    screen.setLineNumbers(ReadInt(config, "LineNumbers", 0) != 0);
+    screen.layout();
+    screen.applyLineNumbers(ReadInt(config, "LineNumbers", 0) != 0);
     screen.setOpenLast(ReadInt(config, "OpenLast", 0) != 0);
     screen.setOutlineEnabled(ReadInt(config, "EnableOutline", 0) != 0);
     screen.indentation = ReadInt(config, "Indentation", 2);
@@ -93,7 +95,6 @@ void readSettings(bool haveStartFile) {
         add_recent_file(path);
         if (i == 0 && screen.openLast && !haveStartFile) {
             screen.loadFile(path, false);
-            screen.textDisplay.renumber();
         }
     }
     // The preferences dialog's own keys (quick keys, autosave); this also

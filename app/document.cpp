@@ -1,6 +1,7 @@
 // Reading and writing the document as a text file.
 #include <string>
 
+#include "app/linestore.h"
 #include "app/mainscreen.h"
 #include "app/textfile.h"
 
@@ -16,50 +17,34 @@ void showFileError(const char* what, const std::string& path) {
 
 bool MainScreen::loadFile(const std::string& path, bool insert) {
     PBTextDisplay& view = textDisplay;
-    // Replacing waits for the file to open: a file that cannot be read must
+    // Read whole before anything changes: a file that cannot be read must
     // leave the document as it was.
-    bool replaced = false;
-    auto replace = [&] {
-        if (insert || replaced) return;
-        replaced = true;
-        fileName = path;
-        view.clear();
-        // The new text starts at its top: the old scroll position would
-        // place every row of a shorter file above the view.
-        view.scrollOffset = 0;
-        currentItem = nullptr;
-        // Its records name positions in the text that is gone.
-        view.undoStack.clear();
-    };
-    PBListBoxItem* anchor = insert ? view.selectedItem() : nullptr;
-    size_t firstNew = view.rowCount();
-    PBListBoxItem* last = nullptr;
-    bool opened = readTextLines(path, [&](std::string& line) {
-        replace();
-        // Rows are appended as they are read; inserted ones are moved
-        // behind the anchor together at the end.
-        last = view.addItem(line, "", ALIGN_LEFT);
-        last->setFocusable(true);
-    });
+    LineStore lines;
+    bool opened = readTextLines(path, [&](std::string_view line) { lines.append(line); });
     if (!opened) {
         showFileError("Can't open file:", path);
         return false;
     }
-    replace();
-    if (insert && last) {
-        view.insertRowsAfter(anchor, firstNew);
-        // The focus follows the inserted lines to the last of them; the
-        // caller's repaint shows it.
-        last->setFocus(true, false);
+    if (!insert) {
+        fileName = path;
+        view.replaceRows(std::move(lines));
+        return true;
     }
+    size_t count = lines.size();
+    int anchor = view.selectedIndex();
+    if (count == 0) return true;
+    // After the focused row, or at the end without one.
+    size_t at = anchor < 0 ? view.rowCount() : static_cast<size_t>(anchor) + 1;
+    view.insertRows(at, std::move(lines));
+    // The focus follows the inserted lines to the last of them; the
+    // caller's repaint shows it.
+    view.focusIndex(static_cast<int>(at + count - 1), false);
     return true;
 }
 
 bool MainScreen::saveFile(const std::string& path) {
     PBTextDisplay& view = textDisplay;
-    bool ok = writeTextLines(path, view.rowCount(), [&view](size_t i) -> const std::string& {
-        return view.rowAt(static_cast<int>(i))->text;
-    });
+    bool ok = writeTextLines(path, view.rowCount(), [&view](size_t i) { return view.rowText(i); });
     if (!ok) {
         showFileError("Can't save file:", path);
         return false;

@@ -39,6 +39,7 @@ int main_iv_handler(int type, int par1, int par2) {
         new MainScreen(startFile, startLine, startSelectMode);
         mainScreen->prefDialog = new KestoPref();
         readSettings(startFile != nullptr);
+        mainScreen->applyStartLine();
         return 1;
     }
     if (mainScreen) mainScreen->handle(type, par1, par2);

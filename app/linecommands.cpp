@@ -4,55 +4,45 @@
 
 void newDocument() {
     PBTextDisplay& view = mainScreen->textDisplay;
-    view.clear();
-    // The one new row must show even when the old text was scrolled far
-    // down.
-    view.scrollOffset = 0;
-    currentItem = nullptr;
-    view.undoStack.clear();
-    PBListBoxItem* row = view.addItem("", "", ALIGN_LEFT);
+    LineStore one;
+    one.append("");
+    view.replaceRows(std::move(one));
     mainScreen->fileName.clear();
-    view.relabel();
-    if (!row) return;
-    view.needsLayout = true;
     mainScreen->update(false);
-    currentItem = row;
+    currentItem = RowRef::at(0);
     view.editLine(false);
 }
 
 void copyLine() {
-    if (currentItem) mainScreen->textDisplay.copiedLine = currentItem->text;
+    PBTextDisplay& view = mainScreen->textDisplay;
+    if (currentItem) view.copiedLine = view.rowString(currentItem.index());
     mainScreen->update(false);
 }
 
 void insertLine(bool after) {
     if (!currentItem) return;
     PBTextDisplay& view = mainScreen->textDisplay;
-    PBListBoxItem* row =
-        after ? view.insertItemAfter(currentItem, "") : view.insertItemBefore(currentItem, "");
-    view.relabel();
-    if (!row) return;
-    view.needsLayout = true;
+    int at = currentItem.index() + (after ? 1 : 0);
+    view.insertRow(static_cast<size_t>(at), "");
     mainScreen->update(false);
     view.pendingUndo.kind = 1;
-    view.pendingUndo.text = row->text;
-    view.pendingUndo.row = view.indexOf(row);
+    view.pendingUndo.text.clear();
+    view.pendingUndo.row = at;
     view.undoStack.push_back(view.pendingUndo);
-    currentItem = row;
+    currentItem = RowRef::at(at);
     view.editLine(true);
 }
 
 void deleteLine() {
     if (!currentItem) return;
     PBTextDisplay& view = mainScreen->textDisplay;
+    int at = currentItem.index();
     view.pendingUndo.kind = 2;
-    view.pendingUndo.text = currentItem->text;
-    view.pendingUndo.row = view.indexOf(currentItem);
+    view.pendingUndo.text = view.rowString(at);
+    view.pendingUndo.row = at;
     view.undoStack.push_back(view.pendingUndo);
-    view.removeRow(currentItem);
+    view.removeRows(static_cast<size_t>(at), 1);
     currentItem = nullptr;
     view.modified = true;
-    view.relabel();
-    view.needsLayout = true;
     mainScreen->update(false);
 }

@@ -10,24 +10,26 @@
 MainScreen* mainScreen = nullptr;
 
 MainScreen::MainScreen(const char* file, int line, bool selectMode)
-    : PBWidget("", nullptr), textDisplay("ta", this) {
+    : PBWidget("", nullptr), textDisplay("", this) {
     addChild(&textDisplay);
     layout();
     mainScreen = this;
     this->selectMode = selectMode;
+    // Nothing is measured or drawn yet: the settings come first, and the
+    // start line is selected once they are in place (applyStartLine).
     if (file) {
         loadFile(file, false);
-        if (line > 0) {
-            // Rows just read have no positions yet; without a layout the
-            // start line would be selected but not scrolled to.
-            textDisplay.refit();
-            // The update below shows the selection.
-            textDisplay.selectIndex(line - 1, false);
-        }
-        update(false);
+        startLine_ = line;
     } else {
-        textDisplay.addItem("Long OK or Long tap for menu", "", ALIGN_LEFT);
+        LineStore hint;
+        hint.append("Long OK or Long tap for menu");
+        textDisplay.replaceRows(std::move(hint));
     }
+}
+
+void MainScreen::applyStartLine() {
+    if (startLine_ > 0) textDisplay.selectIndex(startLine_ - 1, false);
+    startLine_ = 0;
 }
 
 MainScreen::~MainScreen() {
@@ -38,16 +40,10 @@ void MainScreen::layout() {
     int w = ScreenWidth();
     int h = ScreenHeight();
     setGeometry(0, 0, w, h);
-    textDisplay.x = 0;
-    textDisplay.y = 0;
-    textDisplay.width = w;
-    textDisplay.height = h;
-    textDisplay.needsLayout = true;
+    textDisplay.setGeometry(0, 0, w, h);
 }
 
 int MainScreen::handle(int type, int par1, int par2) {
-    // Before the focus is passed down to the rows.
-    textDisplay.orderChildren();
     // Holding OK to confirm a dialog, or Back to leave it, must not go on
     // to edit a line, open the menu or run a quick key once the dialog has
     // closed. Coming back from a dialog is a show event.
@@ -67,7 +63,11 @@ int MainScreen::handle(int type, int par1, int par2) {
         showMainMenu(10, 10);
         return 1;
     }
-    if (type == EVT_POINTERLONG) showMainMenu(par1, par2);
+    if (type == EVT_POINTERLONG) {
+        // The row the finger went down on shows as selected under the menu.
+        textDisplay.showPendingRepaint();
+        showMainMenu(par1, par2);
+    }
     if (type == EVT_KEYRELEASE && prefDialog) {
         for (int a = 0; a < 4; ++a) {
             auto it = prefDialog->bindings.find(KestoPref::actions[a]);
@@ -92,12 +92,15 @@ void MainScreen::showMainMenu(int x, int y) {
 }
 
 void MainScreen::setLineNumbers(bool on) {
+    applyLineNumbers(on);
+    update(false);
+}
+
+void MainScreen::applyLineNumbers(bool on) {
     textDisplay.showLineNumbers = on;
     optionsMenu[optionsShowLineNumbers].type = on ? ITEM_BULLET : ITEM_ACTIVE;
-    textDisplay.relabel();
-    // The labels change the rows' widths: lay them out again, once.
+    // The labels change the rows' widths: the view measures them again.
     textDisplay.needsLayout = true;
-    update(false);
 }
 
 void MainScreen::setOpenLast(bool on) {
@@ -116,7 +119,8 @@ void MainScreen::gotoLine(int v) {
     int position = v == 0 ? 0 : v == -1 ? n - 1 : v > 0 ? v - 1 : -1;
     if (position >= 0 && position < n) {
         textDisplay.refit();
-        textDisplay.selectIndex(position, true);
+        // The update below shows the selection: one update, not two.
+        textDisplay.selectIndex(position, false);
     }
     update(false);
 }
@@ -131,19 +135,25 @@ void MainScreen::relayout() {
     update(false);
 }
 
-void font_handler(char* spec) {
-    if (!spec || !mainScreen) return;
+bool applyFont(const char* spec) {
+    if (!spec || !mainScreen) return false;
     std::string s = spec;
     std::string::size_type comma = s.find(',');
     std::string name = comma == std::string::npos ? s : s.substr(0, comma);
     int size = leadingInt(comma == std::string::npos ? s.c_str() : s.c_str() + comma + 1);
     ifont* font = OpenFont(name.c_str(), size, 1);
-    if (!font) return;
+    if (!font) return false;
     PBTextDisplay& view = mainScreen->textDisplay;
     view.setFont(font);
-    // Every row's height depends on the font: place them again and keep
-    // the selected row in sight.
+    // Every row's height depends on the font: the view measures again.
     view.needsLayout = true;
+    return true;
+}
+
+void font_handler(char* spec) {
+    if (!applyFont(spec)) return;
+    PBTextDisplay& view = mainScreen->textDisplay;
+    // Keep the selected row in sight.
     view.refit();
     view.update(false);
 }

@@ -41,6 +41,8 @@ public:
     // Each sets its flag and the mark of its menu entry; line numbers also
     // relabel and repaint.
     void setLineNumbers(bool on);
+    // The same without the repaint, for start-up.
+    void applyLineNumbers(bool on);
     void setOpenLast(bool on);
     void setOutlineEnabled(bool on);
     // The Go to line result: 0 the first row, -1 the last, else row v - 1;
@@ -51,6 +53,9 @@ public:
     // After a change of orientation: lays out for the new screen, keeps the
     // selected row in view and repaints.
     void relayout();
+    // Selects the start line the constructor was given, once the settings
+    // are applied; without a repaint.
+    void applyStartLine();
 
     PBTextDisplay textDisplay;
     std::string fileName;
@@ -68,6 +73,7 @@ private:
     // a repeat or release of any other key began while something else had
     // the input (a dialog that closed on that press) and is not for here.
     std::set<int> keysDown_;
+    int startLine_ = 0;
 };
 
 // The one main screen, from the initialisation event to the end of the
@@ -77,5 +83,8 @@ extern MainScreen* mainScreen;
 // Applies a font specification "name,size" to the document view; a font
 // that cannot be opened leaves the view as it was.
 void font_handler(char* spec);
+// The font of font_handler without the repaint; false when it cannot be
+// opened.
+bool applyFont(const char* spec);
 
 #endif

@@ -184,10 +184,7 @@ void openRecent(int i) {
     if (!recentFiles[i].text) return;
     // A copy: add_recent_file moves and frees the list's texts.
     std::string path = recentFiles[i].text;
-    if (mainScreen->loadFile(path, false)) {
-        add_recent_file(path);
-        mainScreen->textDisplay.relabel();
-    }
+    if (mainScreen->loadFile(path, false)) add_recent_file(path);
     mainScreen->textDisplay.needsLayout = true;
     mainScreen->update(false);
 }
@@ -213,10 +210,10 @@ void convert(const char* table, bool toUnicode) {
     const unsigned short* t = codePageTable(table);
     PBTextDisplay& view = mainScreen->textDisplay;
     for (size_t i = 0; i < view.rowCount(); ++i) {
-        PBListBoxItem* row = view.rowAt(static_cast<int>(i));
-        std::string converted = convertRow(row->text, t, toUnicode);
-        if (converted == row->text) continue;
-        row->setText(converted);
+        std::string text(view.rowText(i));
+        std::string converted = convertRow(text, t, toUnicode);
+        if (converted == text) continue;
+        view.setRowText(i, converted);
         // A converted text is a change Quit must ask about before it is lost.
         view.modified = true;
     }

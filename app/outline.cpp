@@ -38,9 +38,9 @@ std::string indentString(int level) {
 size_t subtreeEnd(const PBTextDisplay& view, size_t root) {
     size_t n = view.rowCount();
     if (root >= n) return n;
-    int a = outlineLevel(view.rowAt(static_cast<int>(root))->text);
+    int a = outlineLevel(view.rowString(static_cast<int>(root)));
     size_t end = root + 1;
-    while (end < n && outlineLevel(view.rowAt(static_cast<int>(end))->text) > a) ++end;
+    while (end < n && outlineLevel(view.rowString(static_cast<int>(end))) > a) ++end;
     return end;
 }
 

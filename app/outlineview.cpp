@@ -133,7 +133,11 @@ void showOutline(long long current) {
     size_t from = current < 0 ? 0 : static_cast<size_t>(current);
     std::vector<OutlineEntry> built = buildOutline(
         view.rowCount(),
-        [&view](size_t i) -> const std::string& { return view.rowAt(static_cast<int>(i))->text; },
+        [&view, scratch = std::string()](size_t i) mutable -> const std::string& {
+            // Each line is read once, before the next is asked for.
+            scratch.assign(view.rowText(i));
+            return scratch;
+        },
         from, &position);
     // The contents view counts in an int; a table beyond that is shown as
     // far as it can count.

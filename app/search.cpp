@@ -49,9 +49,8 @@ int SearchDialog::findRow(const std::string& pattern, bool fold, int from) const
     if (from < 0 || from >= n) return -1;
     int step = backward ? -1 : 1;
     for (int i = from; i >= 0 && i < n; i += step) {
-        const std::string& text = view->rowAt(i)->text;
-        bool hit = fold ? utfcasestr(text.c_str(), pattern.c_str()) != nullptr
-                        : text.find(pattern) != std::string::npos;
+        bool hit = fold ? utfcasestr(view->rowData(static_cast<size_t>(i)), pattern.c_str()) != nullptr
+                        : view->rowText(static_cast<size_t>(i)).find(pattern) != std::string::npos;
         if (hit) return i;
     }
     return -1;
@@ -67,12 +66,11 @@ void SearchDialog::findNext(PBButton* /*button*/) {
         // Rows measure themselves in the font selected on the platform, and
         // the dialog's drawing left its own selected: scrolled by that
         // height, a taller row would end below the view.
-        SetFont(view->getFont(), BLACK);
-        view->selectIndex(m, true);
+        view->selectIndex(m, false);
         view->update(false);
         // Away from the found row, so that it stays in sight.
         int half = ScreenHeight() / 2;
-        y = view->rowAt(m)->y > half ? 50 : half + 50;
+        y = view->rowTop(static_cast<size_t>(m)) > half ? 50 : half + 50;
         needsLayout = true;
     }
     update(false);

@@ -98,7 +98,6 @@ bool writeOrReport(const std::string& path, const std::vector<std::string>& line
 
 // Labels, a layout and one partial update for the whole change.
 void repaint(PBTextDisplay& view) {
-    view.relabel();
     view.needsLayout = true;
     mainScreen->update(false);
 }
@@ -116,11 +115,7 @@ void pushRecord(PBTextDisplay& view, int kind, int row, int count, const std::st
 void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
     size_t count = end - first;
     int p = static_cast<int>(first);
-    for (size_t i = first; i < end; ++i) {
-        PBListBoxItem* row = view.rowAt(static_cast<int>(i));
-        pushRecord(view, 2, p, 0, row->text);
-        if (row == currentItem) currentItem = nullptr;
-    }
+    for (size_t i = first; i < end; ++i) pushRecord(view, 2, p, 0, view.rowString(int(i)));
     view.removeRows(first, count);
     pushRecord(view, 5, 0, static_cast<int>(count), std::string());
     view.modified = true;
@@ -131,16 +126,14 @@ void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
 void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
                 const std::vector<std::string>& lines) {
     if (lines.empty()) return;
-    size_t firstNew = view.rowCount();
-    PBListBoxItem* last = nullptr;
-    for (const std::string& l : lines) last = view.addItem(prefix + l, "", ALIGN_LEFT);
-    view.insertRowsAt(at, firstNew);
-    for (size_t k = 0; k < lines.size(); ++k) {
-        PBListBoxItem* row = view.rowAt(static_cast<int>(at + k));
-        pushRecord(view, 1, static_cast<int>(at + k), 0, row->text);
-    }
+    at = std::min(at, view.rowCount());
+    LineStore rows;
+    for (const std::string& l : lines) rows.append(prefix + l);
+    view.insertRows(at, std::move(rows));
+    for (size_t k = 0; k < lines.size(); ++k)
+        pushRecord(view, 1, static_cast<int>(at + k), 0, view.rowString(int(at + k)));
     pushRecord(view, 4, 0, static_cast<int>(lines.size()), std::string());
-    currentItem = last;
+    currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
     // New lines are a change: Quit must ask before they are thrown away.
     view.modified = true;
 }
@@ -150,20 +143,19 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
 std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
     std::vector<std::string> out;
     if (root >= view.rowCount()) return out;
-    int level = outlineLevel(view.rowAt(static_cast<int>(root))->text);
+    int level = outlineLevel(view.rowString(static_cast<int>(root)));
     size_t k = indentString(level).size();
     size_t end = subtreeEnd(view, root);
     out.reserve(end - root);
     for (size_t i = root; i < end; ++i) {
-        const std::string& text = view.rowAt(static_cast<int>(i))->text;
+        std::string text = view.rowString(static_cast<int>(i));
         out.push_back(text.substr(std::min(k, leadingSpaces(text))));
     }
     return out;
 }
 
-bool writeSubtree(const PBTextDisplay& view, PBListBoxItem* root, std::FILE* out) {
-    int at = view.indexOf(root);
-    bool ok = at < 0 || putLines(out, subtreeLines(view, static_cast<size_t>(at)));
+bool writeSubtree(const PBTextDisplay& view, int root, std::FILE* out) {
+    bool ok = root < 0 || putLines(out, subtreeLines(view, static_cast<size_t>(root)));
     // Flushed even after a failed write, so that what was written is out.
     return std::fflush(out) == 0 && ok;
 }
@@ -180,16 +172,16 @@ void deleteSubtree() {
     repaint(*view);
 }
 
-bool importSubtree(PBListBoxItem* anchor, const std::string& path, int extra, bool before) {
+bool importSubtree(int anchor, const std::string& path, int extra, bool before) {
     std::vector<std::string> lines;
     if (!readLines(path, &lines)) {
         showError("Can't import file:", path);
         return false;
     }
     PBTextDisplay* view = documentView();
-    int at = view && anchor ? view->indexOf(anchor) : -1;
+    int at = view && anchor >= 0 && static_cast<size_t>(anchor) < view->rowCount() ? anchor : -1;
     if (at < 0 || lines.empty()) return true;
-    std::string prefix = indentString(outlineLevel(anchor->text) + extra);
+    std::string prefix = indentString(outlineLevel(view->rowString(at)) + extra);
     insertRows(*view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
     repaint(*view);
     return true;
@@ -197,20 +189,20 @@ bool importSubtree(PBListBoxItem* anchor, const std::string& path, int extra, bo
 
 bool importSubtreeFile(const std::string& path, int extra, bool before) {
     PBTextDisplay* view = documentView();
-    return importSubtree(view ? view->selectedItem() : nullptr, path, extra, before);
+    return importSubtree(view ? view->selectedIndex() : -1, path, extra, before);
 }
 
 void insertOutlineLine(bool child) {
     PBTextDisplay* view = documentView();
     if (!view) return;
-    PBListBoxItem* r = view->selectedItem();
-    if (!r) return;
-    int level = outlineLevel(r->text) + (child ? 1 : 0);
-    PBListBoxItem* row = view->insertItemAfter(r, indentString(level));
-    if (!row) return;
+    int r = view->selectedIndex();
+    if (r < 0) return;
+    int level = outlineLevel(view->rowString(r)) + (child ? 1 : 0);
+    std::string text = indentString(level);
+    view->insertRow(static_cast<size_t>(r) + 1, text);
     repaint(*view);
-    pushRecord(*view, 1, view->indexOf(row), 0, row->text);
-    currentItem = row;
+    pushRecord(*view, 1, r + 1, 0, text);
+    currentItem = RowRef::at(r + 1);
     view->editLine(false);
 }
 
@@ -252,19 +244,19 @@ void shiftSubtree(bool demote) {
     int at = view->selectedIndex();
     if (at < 0) return;
     size_t root = static_cast<size_t>(at);
-    int a = outlineLevel(view->rowAt(at)->text);
+    int a = outlineLevel(view->rowString(at));
     if (!demote && a == 1) return;
     std::string unit = indentString(2);
     size_t end = subtreeEnd(*view, root);
     for (size_t i = root; i < end; ++i) {
-        PBListBoxItem* row = view->rowAt(static_cast<int>(i));
-        pushRecord(*view, 0, static_cast<int>(i), 0, row->text);
+        std::string text = view->rowString(static_cast<int>(i));
+        pushRecord(*view, 0, static_cast<int>(i), 0, text);
         // Promote takes leading spaces only: a row with fewer than a unit
         // keeps all of its text.
         if (demote)
-            row->setText(unit + row->text);
+            view->setRowText(i, unit + text);
         else
-            row->setText(row->text.substr(std::min(unit.size(), leadingSpaces(row->text))));
+            view->setRowText(i, std::string_view(text).substr(std::min(unit.size(), leadingSpaces(text))));
     }
     pushRecord(*view, 3, 0, static_cast<int>(end - root), std::string());
     // Shifted lines are a change: Quit must ask before they are thrown away.
@@ -279,7 +271,7 @@ void moveSubtree(bool down) {
     if (at < 0) return;
     size_t q = static_cast<size_t>(at);
     size_t n = view->rowCount();
-    int a = outlineLevel(view->rowAt(at)->text);
+    int a = outlineLevel(view->rowString(at));
     size_t end = subtreeEnd(*view, q);
     size_t target = 0;
     if (down) {
@@ -287,7 +279,7 @@ void moveSubtree(bool down) {
         // with a level <= a.
         if (end >= n) return;
         size_t t = end + 1;
-        while (t < n && outlineLevel(view->rowAt(static_cast<int>(t))->text) > a) ++t;
+        while (t < n && outlineLevel(view->rowString(static_cast<int>(t))) > a) ++t;
         if (t >= n) return;
         target = t;
     } else {
@@ -295,7 +287,7 @@ void moveSubtree(bool down) {
         bool found = false;
         while (t > 0) {
             --t;
-            if (outlineLevel(view->rowAt(static_cast<int>(t))->text) <= a) {
+            if (outlineLevel(view->rowString(static_cast<int>(t))) <= a) {
                 found = true;
                 break;
             }
@@ -309,7 +301,7 @@ void moveSubtree(bool down) {
     // The moved lines go back from memory, exactly what the clipboard now
     // holds: the subtree is never lost to a clipboard that vanished.
     size_t place = down ? target - (end - q) : target;
-    std::string prefix = indentString(outlineLevel(view->rowAt(static_cast<int>(place))->text));
+    std::string prefix = indentString(outlineLevel(view->rowString(static_cast<int>(place))));
     insertRows(*view, place, prefix, lines);
     pushRecord(*view, 6, -1, 0, std::string());
     repaint(*view);

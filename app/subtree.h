@@ -10,7 +10,6 @@
 #include <vector>
 
 class PBFileChooser;
-class PBListBoxItem;
 class PBTextDisplay;
 
 // The lines of root's subtree as written out: each without the root
@@ -19,7 +18,7 @@ class PBTextDisplay;
 std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root);
 // Writes subtreeLines of root to out, separated by 0x0A with none at the
 // end, and flushes. False when a write failed.
-bool writeSubtree(const PBTextDisplay& view, PBListBoxItem* root, std::FILE* out);
+bool writeSubtree(const PBTextDisplay& view, int root, std::FILE* out);
 
 // Writes the focused row's subtree to path (an empty file without one) so
 // that a failure leaves any previous file whole. The clipboard's path is
@@ -29,11 +28,11 @@ bool exportSubtree(const std::string& path);
 // Removes the focused row's subtree (kind 2 per row, then kind 5); sets
 // modified.
 void deleteSubtree();
-// Inserts the lines of the file at path at anchor: prefixed for the
+// Inserts the lines of the file at path at row anchor (none: -1): prefixed for the
 // anchor's level plus extra, after the anchor in order or (before) just
 // above it; kind 1 per row, then kind 4 (nothing for an empty file).
 // False, with "Can't import file:PATH" shown, when it cannot be read.
-bool importSubtree(PBListBoxItem* anchor, const std::string& path, int extra, bool before);
+bool importSubtree(int anchor, const std::string& path, int extra, bool before);
 // importSubtree at the focused row; the message for an unreadable file
 // shows even without one.
 bool importSubtreeFile(const std::string& path, int extra, bool before);

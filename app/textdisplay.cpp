@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include "app/mainscreen.h"
 
-PBListBoxItem* currentItem = nullptr;
+RowRef currentItem;
 char* editBuffer = nullptr;
 int editBufferSize = 0;
 
@@ -18,68 +17,18 @@ namespace {
 
 // Room the keyboard gets beyond the text it starts with.
 constexpr int kEditRoom = 1024;
+// Rows measured at a time while the content height is not known well
+// enough yet.
+constexpr size_t kMeasureBatch = 4096;
 
-// The rows of a list in blocks, so that a run of insertions and removals at
-// arbitrary positions (the undo of a group) costs about the square root of
-// the length each instead of moving every row behind it.
-class RowSequence {
-public:
-    explicit RowSequence(const std::vector<PBListBoxItem*>& rows) {
-        for (size_t i = 0; i < rows.size(); i += kBlock) {
-            size_t end = std::min(rows.size(), i + kBlock);
-            blocks_.emplace_back(rows.begin() + i, rows.begin() + end);
-        }
-        size_ = rows.size();
-    }
+int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
-    size_t size() const { return size_; }
-
-    // Inserts row before position p; at the end when p is size().
-    void insert(size_t p, PBListBoxItem* row) {
-        if (blocks_.empty()) blocks_.emplace_back();
-        size_t b = 0;
-        while (b + 1 < blocks_.size() && p > blocks_[b].size()) p -= blocks_[b++].size();
-        std::vector<PBListBoxItem*>& block = blocks_[b];
-        block.insert(block.begin() + p, row);
-        ++size_;
-        if (block.size() > 2 * kBlock) {
-            std::vector<PBListBoxItem*> tail(block.begin() + kBlock, block.end());
-            block.resize(kBlock);
-            blocks_.insert(blocks_.begin() + b + 1, std::move(tail));
-        }
-    }
-
-    // Takes out and returns the row at position p (p < size()).
-    PBListBoxItem* erase(size_t p) {
-        size_t b = 0;
-        while (p >= blocks_[b].size()) p -= blocks_[b++].size();
-        PBListBoxItem* row = blocks_[b][p];
-        blocks_[b].erase(blocks_[b].begin() + p);
-        if (blocks_[b].empty()) blocks_.erase(blocks_.begin() + b);
-        --size_;
-        return row;
-    }
-
-    std::vector<PBListBoxItem*> flatten() const {
-        std::vector<PBListBoxItem*> rows;
-        rows.reserve(size_);
-        for (const auto& block : blocks_) rows.insert(rows.end(), block.begin(), block.end());
-        return rows;
-    }
-
-private:
-    static constexpr size_t kBlock = 512;
-    std::vector<std::vector<PBListBoxItem*>> blocks_;
-    size_t size_ = 0;
-};
-
-// An edit undone: the record's text back in its row, which becomes the
-// current one.
-void restoreText(PBTextDisplay& view, const UndoRecord& r) {
-    if (PBListBoxItem* row = view.rowAt(r.row)) {
-        row->setText(r.text);
-        currentItem = row;
-    }
+// Toward zero, and inside the int range.
+int truncToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT_MAX;
+    if (v <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(std::trunc(v));
 }
 
 int decimalDigits(size_t n) {
@@ -93,75 +42,564 @@ int decimalDigits(size_t n) {
 
 }  // namespace
 
-PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent) : PBListBox(text, parent) {}
+PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent)
+    : PBListBox(text, parent), selection_("", this), painter_("", this) {
+    selection_.textFlags = ALIGN_LEFT;
+    painter_.textFlags = ALIGN_LEFT;
+    // Before addChild connects the list's own slot: a first focus of the
+    // view lands on the selection widget, which then stands for row 0.
+    selection_.focusChanged.connect(sigc::mem_fun(*this, &PBTextDisplay::onSelectionFocus));
+    selection_.setFocusable(false);
+    addChild(&selection_);
+}
 
 PBTextDisplay::~PBTextDisplay() = default;
 
+void PBTextDisplay::onSelectionFocus(PBWidget*, bool isFocused, bool) {
+    if (isFocused && selected_ < 0 && !lines_.empty()) selected_ = 0;
+}
+
+std::string PBTextDisplay::rowString(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return std::string();
+    return std::string(lines_.text(static_cast<size_t>(i)));
+}
+
+int PBTextDisplay::labelDigits() const {
+    return showLineNumbers ? decimalDigits(lines_.size()) : 0;
+}
+
+std::string PBTextDisplay::rowLabel(size_t i) const {
+    if (!showLineNumbers) return std::string();
+    char label[32];
+    std::snprintf(label, sizeof label, "%*d", labelDigits(), static_cast<int>(i + 1));
+    return label;
+}
+
+// Heights and positions.
+
+void PBTextDisplay::layout() {
+    ifont* f = getFont();
+    int w = getWidth() - 16;
+    int digits = labelDigits();
+    if (f == measuredFont_ && w == measuredWidth_ && digits == measuredDigits_) return;
+    lines_.forgetHeights();
+    ++counters.layouts;
+    measuredFont_ = f;
+    measuredWidth_ = w;
+    measuredDigits_ = digits;
+    FontScope inOwnFont(f);
+    minRowHeight_ = std::max(1, PBListBoxItem::measure(w, std::string(), "", ALIGN_LEFT));
+    int zero = CharWidth('0');
+    tabularDigits_ = true;
+    for (char c = '1'; c <= '9'; ++c) tabularDigits_ = tabularDigits_ && CharWidth(c) == zero;
+    spaceIsDigitWide_ = CharWidth(' ') == zero;
+}
+
+int PBTextDisplay::measureRow(size_t i, const char* text) {
+    FontScope inOwnFont(getFont());
+    ++counters.measurements;
+    return PBListBoxItem::measure(measuredWidth_, rowLabel(i), text, ALIGN_LEFT);
+}
+
+int64_t PBTextDisplay::rowsTop() { return int64_t{y} + ownCaptionHeight() + 8 - scrollOffset; }
+
+int64_t PBTextDisplay::rowOffset(size_t i) {
+    layout();
+    if (lines_.unknownBefore(i) > 0) {
+        lines_.fillHeights(lines_.firstUnknown(0), i, INT64_MAX,
+                           [this](size_t k, const char* s, size_t) { return measureRow(k, s); });
+    }
+    return lines_.knownBefore(i);
+}
+
+int PBTextDisplay::rowTop(size_t i) { return clampToInt(rowsTop() + rowOffset(i)); }
+
+int PBTextDisplay::rowHeight(size_t i) {
+    layout();
+    if (i >= lines_.size()) return 0;
+    int32_t h = lines_.height(i);
+    if (h < 0) {
+        h = measureRow(i, lines_.data(i));
+        lines_.setHeight(i, h);
+    }
+    return h;
+}
+
+size_t PBTextDisplay::rowAtOffset(int64_t offset) {
+    layout();
+    if (offset < 0) return 0;
+    for (;;) {
+        size_t unknown = lines_.firstUnknown(0);
+        size_t k = lines_.lineAtOffset(offset);
+        if (unknown == LineStore::npos || k < unknown) return k;
+        // Every row before the first unmeasured one is placed: measure on
+        // from there until the offset is passed.
+        lines_.fillHeights(unknown, lines_.size(), offset,
+                           [this](size_t r, const char* s, size_t) { return measureRow(r, s); });
+    }
+}
+
+int PBTextDisplay::rowAtY(int py) {
+    int64_t offset = int64_t{py} - rowsTop();
+    if (offset < 0) return -1;
+    size_t k = rowAtOffset(offset);
+    return k < lines_.size() ? static_cast<int>(k) : -1;
+}
+
+size_t PBTextDisplay::firstRowBelow(int top) {
+    int64_t offset = int64_t{top} - rowsTop();
+    if (offset < 0) return 0;
+    size_t k = rowAtOffset(offset);
+    return k < lines_.size() ? k + 1 : k;
+}
+
+int64_t PBTextDisplay::contentLowerBound() {
+    layout();
+    return int64_t{ownCaptionHeight()} + 18 + lines_.knownTotal() +
+           static_cast<int64_t>(lines_.unknownTotal()) * minRowHeight_;
+}
+
+bool PBTextDisplay::contentExceeds(int64_t v) {
+    for (;;) {
+        if (contentLowerBound() > v) return true;
+        size_t unknown = lines_.firstUnknown(0);
+        if (unknown == LineStore::npos) return false;
+        lines_.fillHeights(unknown, unknown + kMeasureBatch, INT64_MAX,
+                           [this](size_t r, const char* s, size_t) { return measureRow(r, s); });
+    }
+}
+
+void PBTextDisplay::settleContentHeight() {
+    // An empty list keeps the height of its last rows, as any list does.
+    if (lines_.empty()) return;
+    int h = getHeight();
+    int capH = ownCaptionHeight();
+    if (contentExceeds(int64_t{h} - capH)) {
+        // The scroll bar shows. While the thumb's place and length both
+        // come out 0 for any height from the lower bound up, the bound
+        // draws it exactly as the true height would.
+        int64_t barH = truncToInt(h - 6.0 - capH);
+        int64_t need = std::max(barH * barH, barH * std::max(scrollOffset, 0));
+        if (scrollOffset < 0) contentExceeds(INT64_MAX);
+        else contentExceeds(need);
+    }
+    contentHeight = clampToInt(contentLowerBound());
+}
+
+// Drawing.
+
+void PBTextDisplay::draw() {
+    layout();
+    needsLayout = false;
+    // A text that became shorter than its scroll position (a long line
+    // edited short, rows removed at the end) would leave the view blank:
+    // it is scrolled back so that its end meets the view's bottom.
+    if (!lines_.empty() && scrollOffset > 0) {
+        int64_t shown = int64_t{getHeight()} - ownCaptionHeight();
+        if (!contentExceeds(scrollOffset + shown - 1)) {
+            int64_t lastOffset = std::max<int64_t>(0, contentLowerBound() - shown);
+            if (scrollOffset > lastOffset) scrollOffset = static_cast<int>(lastOffset);
+        }
+    }
+    settleContentHeight();
+    pendingRepaint_ = false;
+    PBListBox::draw();
+}
+
+void PBTextDisplay::paintRows(int top, int bottom) {
+    if (lines_.empty()) return;
+    int64_t origin = rowsTop();
+    size_t i = rowAtOffset(int64_t{top} - origin);
+    int64_t rowY = origin + rowOffset(i);
+    int w = getWidth() - 16;
+    for (size_t n = lines_.size(); i < n && rowY < bottom; ++i) {
+        int h = rowHeight(i);
+        if (rowY + h > top) {
+            bool selected = static_cast<int>(i) == selected_;
+            PBListBoxItem& row = selected ? selection_ : painter_;
+            row.text.assign(lines_.text(i));
+            row.label = rowLabel(i);
+            row.x = x + 4;
+            row.y = clampToInt(rowY);
+            row.width = w;
+            row.height = h;
+            row.needsLayout = false;
+            row.paint();
+        }
+        rowY += h;
+    }
+}
+
+// Selection.
+
+void PBTextDisplay::repaintFocus() {
+    pendingRepaint_ = false;
+    if (parent)
+        parent->update(false);
+    else
+        update(false);
+}
+
+void PBTextDisplay::showPendingRepaint() {
+    if (pendingRepaint_) repaintFocus();
+}
+
+void PBTextDisplay::focusRow(int i, bool redraw) {
+    if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return;
+    bool moved = selected_ != i;
+    selected_ = i;
+    selection_.setFocusable(true);
+    if (!selection_.focused) {
+        // The list's own slot makes the widget current and repaints.
+        selection_.setFocus(true, redraw);
+    } else if (moved || current != &selection_) {
+        current = &selection_;
+        if (redraw) repaintFocus();
+        currentChildChanged.emit(this);
+    }
+}
+
+void PBTextDisplay::dropSelection() {
+    selected_ = -1;
+    if (selection_.focused) selection_.setFocus(false, false);
+    current = nullptr;
+}
+
+int PBTextDisplay::selectedIndex() { return selected_; }
+
+bool PBTextDisplay::scrollToIndex(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return false;
+    int64_t top = rowTop(static_cast<size_t>(index));
+    int64_t bottom = top + rowHeight(static_cast<size_t>(index));
+    int64_t boxBottom = int64_t{y} + getHeight();
+    int64_t areaTop = int64_t{y} + ownCaptionHeight();
+    if (bottom > boxBottom) {
+        scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
+        return true;
+    }
+    if (top < areaTop) {
+        scrollOffset = clampToInt(scrollOffset + (top - areaTop));
+        return true;
+    }
+    return false;
+}
+
+void PBTextDisplay::selectIndex(int index, bool redraw) {
+    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return;
+    scrollToIndex(index);
+    focusRow(index, redraw);
+}
+
+void PBTextDisplay::refit() {
+    layout();
+    needsLayout = false;
+    if (selected_ >= 0) scrollToIndex(selected_);
+}
+
+void PBTextDisplay::reveal(int row) {
+    layout();
+    selectIndex(row, false);
+}
+
+// Changes to the rows.
+
+void PBTextDisplay::rowsShifted(size_t at, int64_t count) {
+    int cur = currentItem.index();
+    if (count > 0) {
+        if (cur >= 0 && static_cast<size_t>(cur) >= at) currentItem = RowRef::at(cur + int(count));
+    } else if (cur >= 0 && static_cast<size_t>(cur) >= at) {
+        size_t removed = static_cast<size_t>(-count);
+        currentItem = static_cast<size_t>(cur) < at + removed ? RowRef()
+                                                              : RowRef::at(cur - int(removed));
+    }
+    // A label's width depends on its number; the rows after the change have
+    // new numbers. When the widths depend only on the number of digits, only
+    // rows whose number gained or lost a digit changed width.
+    if (!showLineNumbers || labelDigits() != measuredDigits_) return;
+    size_t n = lines_.size();
+    if (!tabularDigits_) {
+        lines_.forgetHeights(at, n);
+        return;
+    }
+    if (spaceIsDigitWide_) return;
+    int64_t k = count > 0 ? count : -count;
+    for (int64_t p = 10; p <= int64_t(n) + k; p *= 10) {
+        int64_t lo, hi;  // new positions [lo, hi] whose digit count changed
+        if (count > 0) {
+            lo = std::max<int64_t>(p - 1, int64_t(at) + k);
+            hi = p - 2 + k;
+        } else {
+            lo = std::max<int64_t>(p - 1 - k, int64_t(at));
+            hi = p - 2;
+        }
+        if (lo <= hi) lines_.forgetHeights(static_cast<size_t>(lo), static_cast<size_t>(hi) + 1);
+    }
+}
+
+void PBTextDisplay::setRowText(size_t i, std::string_view text) { lines_.setText(i, text); }
+
+void PBTextDisplay::insertRow(size_t at, std::string_view text) {
+    at = std::min(at, lines_.size());
+    lines_.insert(at, text);
+    if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) ++selected_;
+    rowsShifted(at, 1);
+    selection_.setFocusable(true);
+    // As a list box gives a new row the focus when nothing had it.
+    if (selected_ < 0 && focused) focusRow(static_cast<int>(at), false);
+    needsLayout = true;
+}
+
+void PBTextDisplay::insertRows(size_t at, LineStore&& rows) {
+    size_t k = rows.size();
+    if (k == 0) return;
+    at = std::min(at, lines_.size());
+    lines_.insert(at, std::move(rows));
+    if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) selected_ += static_cast<int>(k);
+    rowsShifted(at, static_cast<int64_t>(k));
+    selection_.setFocusable(true);
+    if (selected_ < 0 && focused) focusRow(static_cast<int>(at), false);
+    needsLayout = true;
+}
+
+void PBTextDisplay::removeRows(size_t first, size_t count) {
+    size_t n = lines_.size();
+    if (first >= n || count == 0) return;
+    count = std::min(count, n - first);
+    lines_.erase(first, count);
+    size_t left = lines_.size();
+    if (selected_ >= 0) {
+        size_t s = static_cast<size_t>(selected_);
+        if (s >= first + count) {
+            selected_ -= static_cast<int>(count);
+        } else if (s >= first) {
+            // As a list box hands the focus on: to the row that took the
+            // removed one's place, else to the new last row.
+            if (focused && left > 0)
+                selected_ = static_cast<int>(first < left ? first : left - 1);
+            else
+                dropSelection();
+        }
+    }
+    rowsShifted(first, -static_cast<int64_t>(count));
+    if (left == 0) {
+        dropSelection();
+        selection_.setFocusable(false);
+    }
+    needsLayout = true;
+}
+
+void PBTextDisplay::replaceRows(LineStore&& rows) {
+    lines_ = std::move(rows);
+    // The new text starts at its top: the old scroll position would place
+    // every row of a shorter file above the view.
+    scrollOffset = 0;
+    dropSelection();
+    currentItem = nullptr;
+    // Its records name positions in the text that is gone.
+    undoStack.clear();
+    measuredFont_ = nullptr;
+    selection_.setFocusable(!lines_.empty());
+    if (focused) focusRow(0, false);
+    needsLayout = true;
+}
+
+void PBTextDisplay::clear() {
+    lines_.clear();
+    dropSelection();
+    selection_.setFocusable(false);
+    measuredFont_ = nullptr;
+    needsLayout = true;
+}
+
+// Events.
+
+void PBTextDisplay::pageBy(bool forward, int64_t shown) {
+    int h = getHeight();
+    int64_t lastOffset = INT64_MAX;
+    if (forward) {
+        // The last offset matters only when a whole page would pass it.
+        int64_t target = truncToInt(scrollOffset + 0.9 * h);
+        if (!contentExceeds(target + shown - 1)) lastOffset = contentLowerBound() - shown;
+    }
+    turnPage(forward, h, lastOffset);
+}
+
+int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
+    int w = getWidth();
+    int h = getHeight();
+    auto onRow = [&](int r) {
+        if (r < 0) return false;
+        // A row's rectangle, as a list lays its rows out.
+        int64_t top = rowTop(static_cast<size_t>(r));
+        int64_t bottom = top + rowHeight(static_cast<size_t>(r));
+        return par1 > x + 4 && par1 < x + 4 + (w - 16) && par2 > top && par2 < bottom;
+    };
+    switch (type) {
+        case EVT_POINTERDOWN: {
+            // The row under the finger takes the focus, and the list the
+            // focus of its parent; the repaint waits for the pointer's next
+            // step, which nearly always repaints anyway.
+            int r = rowAtY(par2);
+            if (onRow(r) && r != selected_) {
+                focusRow(r, false);
+                pendingRepaint_ = true;
+            }
+            if (contains(par1, par2) && isVisible(false) && focusable && !focused) {
+                setFocus(true, false);
+                pendingRepaint_ = true;
+            }
+            return 0;
+        }
+        case EVT_POINTERLONG:
+            if (contains(par1, par2) && onRow(selected_)) {
+                itemLongPressed.emit(this, selected_);
+                return 1;
+            }
+            return 0;
+        case EVT_POINTERUP: {
+            if (!contains(par1, par2) || !(par1 > x + 2.0 * w / 3)) return 0;
+            // A tap in the right third pages: its lower third forward, its
+            // upper third back.
+            int64_t shown = int64_t{h} - ownCaptionHeight();
+            if (par2 > y + h * 0.6666666666666666 && contentExceeds(shown) &&
+                contentExceeds(scrollOffset + shown)) {
+                pageBy(true, shown);
+                update(true);
+                pendingRepaint_ = false;
+                return 1;
+            }
+            if (par2 < y + h * 0.3333333333333333 && scrollOffset > 0 && contentExceeds(h)) {
+                pageBy(false, shown);
+                update(true);
+                pendingRepaint_ = false;
+                return 1;
+            }
+            return 0;
+        }
+        case EVT_KEYREPEAT:
+            if (par2 != 1) break;
+            if (contentExceeds(h)) {
+                bool forward = (par1 == KEY_RIGHT || par1 == KEY_PREV) &&
+                               contentExceeds(int64_t{scrollOffset} + h);
+                bool back = (par1 == KEY_LEFT || par1 == KEY_NEXT) && scrollOffset > 0;
+                if (forward || back) {
+                    pageBy(forward, h);
+                    size_t first = firstRowBelow(y);
+                    if (first < lines_.size() && rowTop(first) < int64_t{y} + h)
+                        focusRow(static_cast<int>(first), false);
+                    // Keeps the release that ends the hold from moving the
+                    // focus.
+                    if (par1 == KEY_RIGHT || par1 == KEY_LEFT) repeatLatch = true;
+                    update(true);
+                    pendingRepaint_ = false;
+                    return 1;
+                }
+            }
+            if (par1 == KEY_OK) {
+                itemLongPressed.emit(this, selected_);
+                return 1;
+            }
+            break;
+        case EVT_KEYRELEASE: {
+            if (repeatLatch) break;
+            int n = static_cast<int>(lines_.size());
+            if (par1 == KEY_DOWN || par1 == KEY_UP) {
+                bool down = par1 == KEY_DOWN;
+                int next = selected_ < 0 ? (down ? 0 : n - 1) : selected_ + (down ? 1 : -1);
+                if (next >= 0 && next < n) {
+                    size_t r = static_cast<size_t>(next);
+                    if (down) {
+                        int64_t bottom = int64_t{rowTop(r)} + rowHeight(r);
+                        int64_t boxBottom = int64_t{y} + h;
+                        if (bottom > boxBottom) {
+                            scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
+                            needsLayout = true;
+                        }
+                    } else {
+                        int64_t top = rowTop(r);
+                        int64_t areaTop = int64_t{y} + ownCaptionHeight();
+                        if (top < areaTop) {
+                            scrollOffset = clampToInt(scrollOffset + (top - areaTop));
+                            needsLayout = true;
+                        }
+                    }
+                    focusRow(next, true);
+                    return 1;
+                }
+                if (selected_ < 0)
+                    focusLeave.emit(this, down);
+                else
+                    moveFocusFrom(&selection_, down);
+                return 1;
+            }
+            if (par1 == KEY_RIGHT || par1 == KEY_LEFT) {
+                focusLeave.emit(this, par1 == KEY_RIGHT);
+                return 1;
+            }
+            break;
+        }
+        default: break;
+    }
+    if (type == EVT_KEYPRESS) repeatLatch = false;
+    return 0;
+}
+
 int PBTextDisplay::handle(int type, int par1, int par2) {
-    orderChildren();
-    if (PBListBox::handle(type, par1, par2)) return 0;
+    bool pointer = type == EVT_POINTERDOWN || type == EVT_POINTERUP ||
+                   type == EVT_POINTERMOVE || type == EVT_POINTERLONG ||
+                   type == EVT_POINTERHOLD;
+    // A selection moved by a finger and not shown yet is shown before
+    // anything else happens.
+    if (!pointer) showPendingRepaint();
+    if (handleListEvent(type, par1, par2)) return 0;
     if ((type == EVT_KEYPRESS || type == EVT_KEYRELEASE) && par1 == KEY_OK) {
-        currentItem = dynamic_cast<PBListBoxItem*>(currentChild());
+        currentItem = RowRef::at(selected_);
         if (!currentItem) return 0;
+        size_t row = static_cast<size_t>(selected_);
         // A row cut off by the edge of the view is not edited: the person
         // cannot see what they would change. A row taller than the whole
         // view can never be seen whole; while it fills the view (from the
         // top edge, or the list's start, to the bottom edge, or the list's
         // end) it shows all it can, and OK must still edit it, or such a
         // line could not be edited with OK at all.
-        long long top = currentItem->y;
-        long long height = currentItem->getHeight();
+        long long top = rowTop(row);
+        long long height = rowHeight(row);
         long long bottom = top + height;
         long long viewBottom = static_cast<long long>(y) + getHeight();
-        bool fillsTheView = height > getHeight() && (top <= y || currentItem == items.front()) &&
-                            (bottom >= viewBottom || currentItem == items.back());
+        bool fillsTheView = height > getHeight() && (top <= y || row == 0) &&
+                            (bottom >= viewBottom || row + 1 == lines_.size());
         if ((top < y || bottom > viewBottom) && !fillsTheView) return 0;
         if (type == EVT_KEYPRESS) return 0;
         editLine(false);
         return 1;
     }
     if (type == EVT_POINTERUP && contains(par1, par2)) {
-        // Only the rows under the finger when the last layout's positions
-        // hold: a tap in a long document must not ask every row.
-        std::vector<std::size_t> under;
-        bool placed = rowsUnder(par1, par2, under);
-        std::vector<PBListBoxItem*> found;
-        for (std::size_t i : under) found.push_back(items[i]);
-        for (PBListBoxItem* row : placed ? found : items) {
-            if (!row->contains(par1, par2) || !row->focusable) continue;
-            // The repaint below shows the new focus: one update, not two.
-            row->setFocus(true, false);
+        int r = rowAtY(par2);
+        if (r >= 0 && par1 > x + 4 && par1 < x + 4 + (getWidth() - 16) &&
+            par2 > rowTop(static_cast<size_t>(r))) {
+            focusRow(r, false);
+            // One update shows the new focus.
             update(false);
-            currentItem = row;
+            pendingRepaint_ = false;
+            currentItem = RowRef::at(r);
             editLine(false);
             return 1;
         }
     }
+    if (type == EVT_POINTERUP) showPendingRepaint();
     return 0;
 }
 
-void PBTextDisplay::draw() {
-    // A text that became shorter than its scroll position (a long line
-    // edited short, rows removed at the end) would leave the view blank:
-    // it is scrolled back so that its end meets the view's bottom.
-    layoutNow();
-    int64_t shown = int64_t{getHeight()} - captionHeight();
-    int64_t lastOffset = std::max<int64_t>(0, int64_t{contentHeight} - shown);
-    if (!items.empty() && scrollOffset > lastOffset) {
-        scrollOffset = static_cast<int>(lastOffset);
-        layout();
-    }
-    PBListBox::draw();
-}
+// The line editor and undo.
 
 void PBTextDisplay::editLine(bool copied) {
     if (!currentItem) return;
-    const std::string& start = copied ? copiedLine : currentItem->text;
+    std::string start = copied ? copiedLine : rowString(currentItem.index());
     // The keyboard takes its size as an int; a line too long for it cannot
     // be edited in it at all.
     if (start.size() > static_cast<size_t>(INT_MAX - kEditRoom)) return;
     pendingUndo.kind = 0;
-    pendingUndo.row = indexOf(currentItem);
+    pendingUndo.row = currentItem.index();
     pendingUndo.text = start;
     delete[] editBuffer;
     editBufferSize = static_cast<int>(start.size()) + kEditRoom;
@@ -175,10 +613,9 @@ void PBTextDisplay::editLine(bool copied) {
 void edit_kbd_hndl(char* text) {
     if (text && currentItem && mainScreen) {
         PBTextDisplay& view = mainScreen->textDisplay;
-        currentItem->setText(text);
+        view.setRowText(static_cast<size_t>(currentItem.index()), text);
         view.modified = true;
         view.undoStack.push_back(view.pendingUndo);
-        view.relabel();
         view.update(true);
     }
     delete[] editBuffer;
@@ -192,7 +629,6 @@ void PBTextDisplay::undo() {
         return;
     }
     undoRecord();
-    relabel();
     update(true);
 }
 
@@ -202,28 +638,35 @@ void PBTextDisplay::undoRecord() {
         return;
     }
     UndoRecord r = undoStack.back();
+    int n = static_cast<int>(lines_.size());
+    auto restoreText = [this](const UndoRecord& e) {
+        if (e.row < 0 || static_cast<size_t>(e.row) >= lines_.size()) return;
+        setRowText(static_cast<size_t>(e.row), e.text);
+        currentItem = RowRef::at(e.row);
+    };
     switch (r.kind) {
-        case 0: restoreText(*this, r); break;
+        case 0: restoreText(r); break;
         case 1:
-            if (PBListBoxItem* row = rowAt(r.row)) {
-                removeRow(row);
+            if (r.row >= 0 && r.row < n) {
+                removeRows(static_cast<size_t>(r.row), 1);
                 currentItem = nullptr;
             }
             break;
-        case 2:
+        case 2: {
             // Before no row (a position past the end) appends.
-            currentItem = insertItemBefore(rowAt(r.row), r.text);
+            size_t at = r.row < 0 || r.row >= n ? lines_.size() : static_cast<size_t>(r.row);
+            insertRow(at, r.text);
+            currentItem = RowRef::at(static_cast<int>(at));
             break;
+        }
         case 3:
             for (int k = 0; k < r.count && undoStack.size() > 1; ++k) {
                 undoStack.pop_back();
-                restoreText(*this, undoStack.back());
+                restoreText(undoStack.back());
             }
             break;
         case 4:
-        case 5:
-            undoRowGroup(r);
-            break;
+        case 5: undoRowGroup(r); break;
         case 6:
             undoStack.pop_back();
             undoRecord();
@@ -231,177 +674,27 @@ void PBTextDisplay::undoRecord() {
             break;
         default: break;
     }
-    if (currentItem) reveal(currentItem);
+    if (currentItem) reveal(currentItem.index());
     if (r.kind != 6 && !undoStack.empty()) undoStack.pop_back();
     modified = !(undoStack.empty() && modified);
 }
 
 void PBTextDisplay::undoRowGroup(const UndoRecord& group) {
     bool removing = group.kind == 4;
-    PBWidget* selection = currentChild();
-    RowSequence rows(items);
-    std::vector<PBListBoxItem*> removed;
     for (int k = 0; k < group.count && undoStack.size() > 1; ++k) {
         undoStack.pop_back();
         const UndoRecord& q = undoStack.back();
+        size_t n = lines_.size();
         if (removing) {
-            if (q.row < 0 || static_cast<size_t>(q.row) >= rows.size()) continue;
-            removed.push_back(rows.erase(static_cast<size_t>(q.row)));
+            if (q.row < 0 || static_cast<size_t>(q.row) >= n) continue;
+            removeRows(static_cast<size_t>(q.row), 1);
             currentItem = nullptr;
         } else {
-            // addItem makes the row as insertItemBefore would (flags 1, no
-            // value); its place comes from the sequence below.
-            PBListBoxItem* row = addItem(q.text, "", ALIGN_LEFT);
-            size_t at = q.row < 0 ? rows.size() : std::min(static_cast<size_t>(q.row), rows.size());
-            rows.insert(at, row);
-            currentItem = row;
+            size_t at = q.row < 0 ? n : std::min(static_cast<size_t>(q.row), n);
+            insertRow(at, q.text);
+            currentItem = RowRef::at(static_cast<int>(at));
         }
     }
-    if (!removed.empty() || !removing) {
-        std::vector<PBListBoxItem*> before;
-        if (removing) before.swap(items);
-        items = rows.flatten();
-        if (removing) dropRows(before, removed, selection);
-        syncChildren();
-        needsLayout = true;
-    }
 }
 
-void PBTextDisplay::dropRows(const std::vector<PBListBoxItem*>& before,
-                             const std::vector<PBListBoxItem*>& removed, PBWidget* selection) {
-    std::unordered_set<PBWidget*> gone(removed.begin(), removed.end());
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [&](PBWidget* w) { return gone.count(w) != 0; }),
-                   children.end());
-    // As removing the rows one by one would: the selection, when it went,
-    // passes to the first row after it that stayed, else to the last row.
-    if (selection && gone.count(selection)) {
-        PBListBoxItem* next = nullptr;
-        auto at = std::find(before.begin(), before.end(), selection);
-        for (auto it = at; it != before.end() && !next; ++it) {
-            if (!gone.count(*it)) next = *it;
-        }
-        if (!next && !items.empty()) next = items.back();
-        current = nullptr;
-        if (next && focused) next->setFocus(true, false);
-    }
-    for (PBListBoxItem* row : removed) delete row;
-}
-
-void PBTextDisplay::removeRow(PBListBoxItem* row) {
-    // Hand the focus on first, without a repaint: the command that removes
-    // the row repaints once when it ends.
-    if (currentChild() == row && focused) {
-        int at = indexOf(row);
-        PBListBoxItem* next = rowAt(at + 1);
-        if (!next) next = rowAt(at - 1);
-        if (next) next->setFocus(true, false);
-    }
-    removeItem(row, true);
-}
-
-void PBTextDisplay::insertRowsAfter(PBListBoxItem* anchor, size_t firstNew) {
-    int at = indexOf(anchor);
-    if (at >= 0) insertRowsAt(static_cast<size_t>(at) + 1, firstNew);
-}
-
-void PBTextDisplay::insertRowsAt(size_t at, size_t firstNew) {
-    // The new rows were appended; move them into place in one pass instead
-    // of one insertion (and one move of every later row) each.
-    if (firstNew > items.size() || at > firstNew) return;
-    std::rotate(items.begin() + static_cast<std::ptrdiff_t>(at),
-                items.begin() + static_cast<std::ptrdiff_t>(firstNew), items.end());
-    syncChildren();
-    needsLayout = true;
-}
-
-void PBTextDisplay::orderChildren() {
-    if (orderSeen_ != childListChanges) syncChildren();
-}
-
-void PBTextDisplay::syncChildren() {
-    orderSeen_ = childListChanges;
-    if (children.size() == items.size()) {
-        // Only rows: the common case, one pass.
-        if (!std::equal(items.begin(), items.end(), children.begin()))
-            std::copy(items.begin(), items.end(), children.begin());
-        return;
-    }
-    // Other children keep their places; the rows fill theirs in order.
-    std::unordered_set<const PBWidget*> rows(items.begin(), items.end());
-    size_t k = 0;
-    for (PBWidget*& child : children) {
-        if (k < items.size() && rows.count(child)) child = items[k++];
-    }
-}
-
-void PBTextDisplay::removeRows(size_t first, size_t count) {
-    if (first >= items.size() || count == 0) return;
-    count = std::min(count, items.size() - first);
-    PBWidget* selection = currentChild();
-    std::vector<PBListBoxItem*> before = items;
-    auto from = items.begin() + static_cast<std::ptrdiff_t>(first);
-    auto to = from + static_cast<std::ptrdiff_t>(count);
-    std::vector<PBListBoxItem*> removed(from, to);
-    items.erase(from, to);
-    dropRows(before, removed, selection);
-    needsLayout = true;
-}
-
-void PBTextDisplay::renumber() {
-    relabel();
-    update(true);
-}
-
-void PBTextDisplay::relabel() {
-    size_t n = items.size();
-    if (n == 0) return;
-    if (!showLineNumbers) {
-        for (PBListBoxItem* row : items) {
-            if (!row->label.empty()) row->setLabel("");
-        }
-        return;
-    }
-    char format[16];
-    std::snprintf(format, sizeof format, "%%%dd", decimalDigits(n));
-    char label[32];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(label, sizeof label, format, static_cast<int>(i + 1));
-        // Only a label that changed costs the row a new measurement.
-        if (items[i]->label != label) items[i]->setLabel(label);
-    }
-}
-
-void PBTextDisplay::layoutNow() {
-    if (!needsLayout) return;
-    layout();
-    needsLayout = false;
-}
-
-void PBTextDisplay::refit() {
-    layoutNow();
-    PBListBoxItem* row = selectedItem();
-    if (row && scrollToItem(row)) layout();
-}
-
-void PBTextDisplay::reveal(PBListBoxItem* row) {
-    // selectItem scrolls by the positions of the last layout, which rows
-    // added or removed since have not got yet.
-    layoutNow();
-    selectItem(row, false);
-}
-
-int PBTextDisplay::indexOf(const PBListBoxItem* row) const {
-    if (!row) return -1;
-    size_t n = items.size();
-    if (lastIndex_ < n && items[lastIndex_] == row) return static_cast<int>(lastIndex_);
-    auto it = std::find(items.begin(), items.end(), row);
-    if (it == items.end()) return -1;
-    lastIndex_ = static_cast<size_t>(it - items.begin());
-    return static_cast<int>(lastIndex_);
-}
-
-PBListBoxItem* PBTextDisplay::rowAt(int i) const {
-    if (i < 0 || static_cast<size_t>(i) >= items.size()) return nullptr;
-    return items[static_cast<size_t>(i)];
-}
+void PBTextDisplay::renumber() { update(true); }

@@ -1,12 +1,21 @@
 // The document view: a list box with one row per line of the document, the
 // line editor that opens on the current row, and the undo stack.
+//
+// The rows are the lines of a LineStore, not widgets: a row is drawn by a
+// row widget lent to it for the moment, and measured only when it is shown,
+// changed, or lies before a row whose position is asked for. The selected
+// row is represented in the widget tree by one row widget, the view's only
+// child, so that the focus path and its signals work as for any list.
 #ifndef KESTO_APP_TEXTDISPLAY_H
 #define KESTO_APP_TEXTDISPLAY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/linestore.h"
 #include "toolkit/pblistbox.h"
 #include "toolkit/pblistboxitem.h"
 
@@ -21,57 +30,101 @@ struct UndoRecord {
     std::string text;
 };
 
+// A row of the document by its position, or none. The view keeps the one
+// in currentItem on its line while rows are inserted or removed before it,
+// and clears it when its line goes.
+class RowRef {
+public:
+    RowRef() = default;
+    RowRef(std::nullptr_t) {}
+    static RowRef at(int index) {
+        RowRef r;
+        r.index_ = index < 0 ? -1 : index;
+        return r;
+    }
+    explicit operator bool() const { return index_ >= 0; }
+    // -1 for none.
+    int index() const { return index_; }
+    bool operator==(const RowRef& o) const { return index_ == o.index_; }
+    bool operator!=(const RowRef& o) const { return index_ != o.index_; }
+
+private:
+    int index_ = -1;
+};
+
 class PBTextDisplay : public PBListBox {
 public:
     PBTextDisplay(const std::string& text, PBWidget* parent);
     ~PBTextDisplay() override;
 
-    // The list box moves the focus and pages; OK released and taps on a
-    // row open the line editor. Nonzero only when the editor opened.
+    // The list box's moves and paging over the document's rows; OK released
+    // and taps on a row open the line editor. Nonzero only when the editor
+    // opened.
     int handle(int type, int par1, int par2) override;
+    // Checks what the rows' heights depend on (font, width, labels); a
+    // change forgets them. Measures nothing.
+    void layout() override;
     void draw() override;
+
+    // The list box operations, by position in the document.
+    bool scrollToIndex(int index) override;
+    void selectIndex(int index, bool redraw) override;
+    int selectedIndex() override;
+    // Empties the document; scrollOffset stays, as for any list.
+    void clear() override;
 
     // Opens the platform keyboard on currentItem with its text, or with
     // copiedLine when copied is set; nothing without a current row.
     void editLine(bool copied);
     // Reverts the newest record (menu action 11); repaints once.
     void undo();
-    // Line-number labels for every row, then a repaint with layout.
+    // A repaint with layout (line-number labels follow the rows by
+    // themselves: each is drawn from its row's position).
     void renumber();
-    // Position of row, or -1 when it is not in this view.
-    int indexOf(const PBListBoxItem* row) const;
 
-    // The labels of renumber without the repaint, for commands that end in
-    // one repaint of their own.
-    void relabel();
-    // Lays the rows out now in the view's font when a change left them
-    // unplaced, then scrolls the selected row into view: after a change of
-    // font, width or rows, positions are only known after a layout.
+    // Lays out when a change asked for it, then scrolls the selected row
+    // into view; without a repaint.
     void refit();
-    // Gives row the focus and brings it into view, without a repaint.
-    void reveal(PBListBoxItem* row);
-    // Removes and deletes row as removeItem does, handing the focus on
-    // without a repaint of its own.
-    void removeRow(PBListBoxItem* row);
-    // Moves the rows from position firstNew to the end (just appended with
-    // addItem) to follow anchor, in one pass; nothing when anchor is none.
-    void insertRowsAfter(PBListBoxItem* anchor, size_t firstNew);
-    // Moves the rows from position firstNew to the end (just appended with
-    // addItem) to start at position at, in one pass.
-    void insertRowsAt(size_t at, size_t firstNew);
-    // Removes and deletes count rows from position first in one pass,
-    // handing the focus on as removeItem would, without a repaint.
+    // Selects row and brings it into view, without a repaint.
+    void reveal(int row);
+    // Gives row the focus where it is, without scrolling; with redraw the
+    // screen is repainted as a focus change repaints it.
+    void focusIndex(int row, bool redraw) { focusRow(row, redraw); }
+
+    size_t rowCount() const { return lines_.size(); }
+    // The row's text; valid until the document changes.
+    std::string_view rowText(size_t i) const { return lines_.text(i); }
+    // The same bytes as a C string (cut at a zero byte in the line).
+    const char* rowData(size_t i) const { return lines_.data(i); }
+    // A copy of the row's text, or "" outside the document.
+    std::string rowString(int i) const;
+    // The label drawn beside row i: its 1-based number when line numbers
+    // are on, else "".
+    std::string rowLabel(size_t i) const;
+
+    // Changes to the rows. None repaints; the selection and currentItem
+    // stay on their lines, or move on as a list box's removeItem and
+    // insertItemAfter move the focus.
+    void setRowText(size_t i, std::string_view text);
+    // at may be rowCount(): appends.
+    void insertRow(size_t at, std::string_view text);
+    // Moves every line of rows in at position at; rows is left empty.
+    void insertRows(size_t at, LineStore&& rows);
     void removeRows(size_t first, size_t count);
+    // The document becomes rows, shown from its top, with nothing selected
+    // and no undo records.
+    void replaceRows(LineStore&& rows);
 
-    // Puts the rows among children in the order of items, when a change of
-    // any child list since the last look may have left them otherwise: the
-    // focus moves and taps go by children, the document is items. Cheap
-    // when nothing changed.
-    void orderChildren();
-
-    size_t rowCount() const { return items.size(); }
-    // The row at position i, or none outside the document.
-    PBListBoxItem* rowAt(int i) const;
+    // The row's top edge on the screen and its height, measuring the rows
+    // before it that were not measured yet.
+    int rowTop(size_t i);
+    int rowHeight(size_t i);
+    // The row whose band holds the screen row py, or -1 when py lies above
+    // the first row or below the last one.
+    int rowAtY(int py);
+    // Shows a selection that a pointer down moved, when nothing has shown
+    // it yet: before a menu opens over the screen, say.
+    void showPendingRepaint();
 
     bool modified = false;
     bool showLineNumbers = false;
@@ -79,30 +132,80 @@ public:
     std::vector<UndoRecord> undoStack;
     std::string copiedLine;
 
-private:
-    // Undo of the newest record, without relabelling and repainting, so that a
-    // record of kind 6 repaints once for both of its halves.
-    void undoRecord();
-    // The members of a group of insertions (kind 4) or deletions (kind 5),
-    // applied in one pass over the rows.
-    void undoRowGroup(const UndoRecord& group);
-    // Takes the removed rows out of children, passes the selection on as
-    // removeItem would, and deletes them; before is items as it was.
-    void dropRows(const std::vector<PBListBoxItem*>& before,
-                  const std::vector<PBListBoxItem*>& removed, PBWidget* selection);
-    void layoutNow();
-    // orderChildren without the check that anything changed.
-    void syncChildren();
+    // What the view has cost since it was made: for benchmarks.
+    struct Counters {
+        long long measurements = 0;  // rows measured
+        long long layouts = 0;       // layouts that forgot every height
+    } counters;
 
-    // Where indexOf last found a row: nearly always the one asked about.
-    mutable size_t lastIndex_ = 0;
-    // childListChanges when the rows among children last followed items.
-    unsigned long orderSeen_ = 0;
+private:
+    // Undo of the newest record, without repainting, so that a record of
+    // kind 6 repaints once for both of its halves.
+    void undoRecord();
+    // The members of a group of insertions (kind 4) or deletions (kind 5).
+    void undoRowGroup(const UndoRecord& group);
+
+    // The rows' origin: where row 0's top edge is on the screen.
+    int64_t rowsTop();
+    int64_t rowOffset(size_t i);
+    // The row whose band holds offset (from row 0's top), measuring the
+    // rows up to it; rowCount() past the end.
+    size_t rowAtOffset(int64_t offset);
+    void paintRows(int top, int bottom) override;
+    int measureRow(size_t i, const char* text);
+    // Measures rows until the content height is known to exceed v, or every
+    // row is measured; true when it exceeds v.
+    bool contentExceeds(int64_t v);
+    // The content height as far as it is known: exact once every row is
+    // measured, else a lower bound (no row is lower than an empty one).
+    int64_t contentLowerBound();
+    // Sets contentHeight to a value that draws the scroll bar exactly as
+    // the true height would, measuring only when the bounds cannot tell.
+    void settleContentHeight();
+    // The first row whose top edge lies strictly below screen row top.
+    size_t firstRowBelow(int top);
+    // Pages as the list box does, where shown is the height the last page
+    // may leave for the rows.
+    void pageBy(bool forward, int64_t shown);
+    // The platform's key and pointer moves of the list box over rows.
+    int handleListEvent(int type, int par1, int par2);
+    // Makes row i the selection and focuses it; with redraw the screen is
+    // repainted as a focus change repaints it.
+    void focusRow(int i, bool redraw);
+    void dropSelection();
+    // The widget that repaints a focus change: one level above the view.
+    void repaintFocus();
+    // After rows were inserted (count) or removed (-count) at at: keeps the
+    // selection and currentItem on their lines and forgets the heights
+    // whose line-number label changed width.
+    void rowsShifted(size_t at, int64_t count);
+    // The number of decimal digits of the labels now.
+    int labelDigits() const;
+    void onSelectionFocus(PBWidget* row, bool focused, bool redraw);
+
+    LineStore lines_;
+    // The selected row, -1 for none: drawn with selection_, the one child.
+    int selected_ = -1;
+    PBListBoxItem selection_;
+    // Lent to every row that is drawn and not selected.
+    PBListBoxItem painter_;
+    // A pointer down moved the selection and its repaint waits for the
+    // pointer's next step, which normally repaints anyway.
+    bool pendingRepaint_ = false;
+
+    // What the known heights were measured for.
+    ifont* measuredFont_ = nullptr;
+    int measuredWidth_ = -1;
+    int measuredDigits_ = -1;
+    // Height of an empty row: no row is lower.
+    int minRowHeight_ = 1;
+    // Label widths depend only on the number of digits of the row number.
+    bool tabularDigits_ = true;
+    bool spaceIsDigitWide_ = true;
 };
 
-// The row line commands act on, or none. Not owned: a row of the document
-// view, cleared whenever that row may be gone.
-extern PBListBoxItem* currentItem;
+// The row line commands act on, or none.
+extern RowRef currentItem;
 
 // The keyboard's buffer while the line editor is open (owned here, freed by
 // edit_kbd_hndl), none and 0 otherwise.

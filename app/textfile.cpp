@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "app/safefile.h"
 
-bool readTextLines(const std::string& path, const std::function<void(std::string&)>& sink) {
+bool readTextLines(const std::string& path, const std::function<void(std::string_view)>& sink) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
@@ -30,14 +32,16 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
         errno = error;
         return false;
     }
+    // Whole lines are handed over straight from the buffer; only a line
+    // that spans two reads is gathered in line.
     std::string line;
-    char buf[65536];
+    std::vector<char> buf(size_t{1} << 20);
     bool pending = false;  // bytes after the last line end
     for (;;) {
-        size_t n = std::fread(buf, 1, sizeof buf, f);
+        size_t n = std::fread(buf.data(), 1, buf.size(), f);
         if (n == 0) break;
-        const char* p = buf;
-        const char* end = buf + n;
+        const char* p = buf.data();
+        const char* end = p + n;
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
             if (!nl) {
@@ -45,10 +49,14 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
                 pending = true;
                 break;
             }
-            line.append(p, nl);
-            sink(line);
-            line.clear();
-            pending = false;
+            if (pending) {
+                line.append(p, nl);
+                sink(line);
+                line.clear();
+                pending = false;
+            } else {
+                sink(std::string_view(p, static_cast<size_t>(nl - p)));
+            }
             p = nl + 1;
         }
     }
@@ -58,13 +66,30 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
 }
 
 bool writeTextLines(const std::string& path, size_t count,
-                    const std::function<const std::string&(size_t)>& row) {
+                    const std::function<std::string_view(size_t)>& row) {
     return writeFileSafely(path, [&](std::FILE* f) {
+        // Lines are gathered into large blocks: one write call per megabyte
+        // instead of two per line.
+        constexpr size_t kBlock = size_t{1} << 20;
+        std::string block;
+        block.reserve(kBlock);
+        auto flush = [&] {
+            bool ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+            block.clear();
+            return ok;
+        };
         for (size_t i = 0; i < count; ++i) {
-            const std::string& s = row(i);
-            if (std::fwrite(s.data(), 1, s.size(), f) != s.size()) return false;
-            if (std::fputc('\n', f) == EOF) return false;
+            std::string_view s = row(i);
+            if (block.size() + s.size() + 1 > kBlock && !block.empty() && !flush()) return false;
+            if (s.size() + 1 > kBlock) {
+                // A line larger than a block goes out as it is.
+                if (std::fwrite(s.data(), 1, s.size(), f) != s.size()) return false;
+                if (std::fputc('\n', f) == EOF) return false;
+                continue;
+            }
+            block.append(s.data(), s.size());
+            block.push_back('\n');
         }
-        return true;
+        return block.empty() || flush();
     });
 }

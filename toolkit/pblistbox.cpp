@@ -222,15 +222,19 @@ void PBListBox::draw() {
     int clipTop = y + capH + 3;
     int clipH = h - capH - 6;
     SetClip(x + 2, clipTop, w - 4, clipH);
+    paintRows(clipTop, clampToInt(int64_t{clipTop} + std::max(clipH, 0)));
+    SetClip(0, 0, ScreenWidth(), ScreenHeight());
+    if (border && focused) DrawRect(x + 2, y + 2, w - 4, h - 4, BLACK);
+}
+
+void PBListBox::paintRows(int top, int bottom) {
     // Rows wholly outside the clip would draw nothing; skipping them keeps
-    // painting a list of a million rows as cheap as painting a screenful.
+    // painting a long list as cheap as painting a screenful.
     std::size_t first = 0, end = 0;
-    visibleRange(clipTop, clampToInt(int64_t{clipTop} + std::max(clipH, 0)), first, end);
+    visibleRange(top, bottom, first, end);
     for (std::size_t i = first; i < end; ++i) {
         if (items[i]) items[i]->paint();
     }
-    SetClip(0, 0, ScreenWidth(), ScreenHeight());
-    if (border && focused) DrawRect(x + 2, y + 2, w - 4, h - 4, BLACK);
 }
 
 int PBListBox::captionHeight() {

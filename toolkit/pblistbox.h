@@ -67,6 +67,16 @@ public:
     static bool repeatLatch;
 
 protected:
+    // Paints the rows that may show between the clip's top and bottom; the
+    // clip is set. A list that keeps its rows in another form draws them
+    // here.
+    virtual void paintRows(int top, int bottom);
+    // Scrolls by nine tenths of the box's height h: forward no further than
+    // lastOffset, back no further than the top. Neither lays out nor redraws.
+    void turnPage(bool forward, int h, int64_t lastOffset);
+    // captionHeight in the list's own font, whatever is selected now.
+    int ownCaptionHeight();
+
     // The rows that contain the point (indices into items, in order), by the
     // positions of the last layout; false when those positions cannot be
     // trusted, and the caller must ask every row.
@@ -79,8 +89,6 @@ private:
     // caption are measured in the font they are drawn with, whatever the
     // last drawing (a dialog's caption, say) left selected.
     void useOwnFont();
-    // captionHeight in the list's own font, whatever is selected now.
-    int ownCaptionHeight();
     // The position of row in items, or -1. Looks where the last search
     // found a row first: the rows asked about are nearly always the
     // selection and its neighbours.
@@ -89,9 +97,6 @@ private:
     // children.
     PBListBoxItem* insertAt(std::size_t pos, PBListBoxItem* anchor, bool after,
                             const std::string& text);
-    // Scrolls by nine tenths of the box's height h: forward no further than
-    // lastOffset, back no further than the top. Neither lays out nor redraws.
-    void turnPage(bool forward, int h, int64_t lastOffset);
     // The PBWidget version of handle for a pointer event, without calling
     // the rows that cannot react to it.
     void offerPointerEvent(int type, int px, int py);

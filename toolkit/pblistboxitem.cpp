@@ -13,9 +13,7 @@ int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN
 // The height of s in the selected font, wrapped as the row draws it: 3 pixels
 // narrower than the width it is drawn into, and 6 pixels of margin.
 int measureText(int rowWidth, const std::string& label, const std::string& s, int flags) {
-    int64_t width = int64_t{rowWidth} - StringWidth(label.c_str()) - 6;
-    int lines = TextRectHeight(clampToInt(width), s.empty() ? "I" : s.c_str(), flags);
-    return clampToInt(int64_t{lines} + 6);
+    return PBListBoxItem::measure(rowWidth, label, s.c_str(), flags);
 }
 
 // A fingerprint of the bytes, eight at a time: layout takes one of every
@@ -46,6 +44,12 @@ uint64_t contentKey(const std::string& text, const std::string& label) {
 }
 
 }  // namespace
+
+int PBListBoxItem::measure(int rowWidth, const std::string& label, const char* text, int flags) {
+    int64_t width = int64_t{rowWidth} - StringWidth(label.c_str()) - 6;
+    int lines = TextRectHeight(clampToInt(width), text && *text ? text : "I", flags);
+    return clampToInt(int64_t{lines} + 6);
+}
 
 PBListBoxItem::PBListBoxItem(std::string text, PBWidget* parent)
     : PBWidget(std::move(text), parent) {}

@@ -27,6 +27,11 @@ public:
     // Neither lays out nor redraws; the list learns that the row changed.
     virtual void setLabel(const std::string& label);
 
+    // The height getHeight gives a row of rowWidth with this label and text
+    // (a C string; none or empty is one line of "I"), measured in the font
+    // selected on the platform now.
+    static int measure(int rowWidth, const std::string& label, const char* text, int flags);
+
     std::string label;
     // The platform's text flags, for measuring and drawing the text; 2 and 4
     // also centre or right-align an image.

@@ -16,7 +16,7 @@ class TextFileTest : public HeadlessTest {
 protected:
     std::vector<std::string> read(const std::string& name, bool* ok = nullptr) const {
         std::vector<std::string> rows;
-        bool r = readTextLines(path(name), [&](std::string& l) { rows.push_back(l); });
+        bool r = readTextLines(path(name), [&](std::string_view l) { rows.emplace_back(l); });
         if (ok) *ok = r;
         return rows;
     }

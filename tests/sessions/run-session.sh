@@ -16,6 +16,8 @@
 #                        (optional)
 #   FILE.expect/         files the private folder must hold after the run,
 #                        each compared byte for byte (optional)
+# With KESTO_SESSION_OUT=DIR set, the run's trace and standard error are
+# also kept as DIR/NAME.trace and DIR/NAME.stderr.
 # The run happens in a fresh private folder, which is also the working
 # folder, with KESTO_SCRIPT=FILE.session and KESTO_TRACE, KESTO_CONFIG,
 # KESTO_CLIPBOARD, KESTO_APP and KESTO_STATE inside it. In the trace and
@@ -107,6 +109,13 @@ compare() {
 }
 touch "$tmp/trace.out"
 compare trace "$base.trace" "$tmp/trace.out"
+# KESTO_SESSION_OUT=DIR keeps each run's trace and standard error there, to
+# look at or to take as the new expectation.
+if [ -n "${KESTO_SESSION_OUT:-}" ]; then
+    mkdir -p "$KESTO_SESSION_OUT"
+    cp "$tmp/trace.out.cmp" "$KESTO_SESSION_OUT/$name.trace"
+    normalise "$tmp/stderr.out" >"$KESTO_SESSION_OUT/$name.stderr"
+fi
 if [ -f "$base.stderr" ]; then
     compare "standard error" "$base.stderr" "$tmp/stderr.out"
 elif [ "$failed" -ne 0 ]; then
