@@ -82,7 +82,7 @@ std::string_view LineStore::text(size_t i) const {
 const char* LineStore::data(size_t i) const { return line(i).data; }
 
 const char* LineStore::store(std::string_view text) {
-    if (text.size() >= UINT32_MAX) throw std::length_error("line too long");
+    if (text.size() >= (uint32_t{1} << 31)) throw std::length_error("line too long");
     size_t need = text.size() + 1;
     if (chunks_.empty() || chunkSize_ - chunkUsed_ < need) {
         size_t size = std::min(kMaxChunk, std::max(kMinChunk, heldBytes_ / 4));
@@ -101,22 +101,25 @@ const char* LineStore::store(std::string_view text) {
 
 void LineStore::released(const Line& l) { liveBytes_ -= size_t{l.size} + 1; }
 
+void LineStore::recount(Block& b) {
+    b.known = 0;
+    b.unknownCount = 0;
+    for (const Line& l : b.lines) {
+        b.known += knownPart(l.height);
+        b.unknownCount += l.height < 0;
+    }
+}
+
 void LineStore::rebuildSums() {
     size_t n = blocks_.size();
     countSum_.assign(n + 1, 0);
     knownSum_.assign(n + 1, 0);
     unknownSum_.assign(n + 1, 0);
+    // From each block's own sums, which every change keeps up to date.
     for (size_t b = 0; b < n; ++b) {
-        int64_t known = 0, unknownCount = 0;
-        for (const Line& l : blocks_[b].lines) {
-            known += knownPart(l.height);
-            unknownCount += l.height < 0;
-        }
         countSum_[b + 1] = static_cast<int64_t>(blocks_[b].lines.size());
-        knownSum_[b + 1] = known;
-        unknownSum_[b + 1] = unknownCount;
-        blocks_[b].known = known;
-        blocks_[b].unknownCount = unknownCount;
+        knownSum_[b + 1] = blocks_[b].known;
+        unknownSum_[b + 1] = blocks_[b].unknownCount;
     }
     // In place, from sums per block to the Fenwick layout.
     for (std::vector<int64_t>* tree : {&countSum_, &knownSum_, &unknownSum_}) {
@@ -141,6 +144,8 @@ void LineStore::balance(size_t block) {
     Block tail;
     tail.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(kBlockLines), lines.end());
     lines.resize(kBlockLines);
+    recount(blocks_[block]);
+    recount(tail);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
     rebuildSums();
 }
@@ -162,10 +167,10 @@ void LineStore::insert(size_t at, std::string_view text) {
     size_t b, o;
     locate(at, b, o);
     std::vector<Line>& lines = blocks_[b].lines;
-    lines.reserve(lines.size() + 1);  // may throw; nothing changed yet
     const char* p = store(text);
+    // If this throws, the bytes just stored are only wasted, never shown.
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(o),
-                 Line{p, static_cast<uint32_t>(text.size()), unknown});
+                 Line{p, static_cast<uint32_t>(text.size()), 0, unknown});
     ++count_;
     liveBytes_ += text.size() + 1;
     addToSums(b, 1, 0, 1);
@@ -188,6 +193,8 @@ void LineStore::insert(size_t at, LineStore&& other) {
     std::vector<Line>& split = blocks_[b].lines;
     left.lines.assign(split.begin(), split.begin() + static_cast<std::ptrdiff_t>(o));
     right.lines.assign(split.begin() + static_cast<std::ptrdiff_t>(o), split.end());
+    recount(left);
+    recount(right);
     if (!left.lines.empty()) merged.push_back(std::move(left));
     for (Block& ob : other.blocks_)
         if (!ob.lines.empty()) merged.push_back(std::move(ob));
@@ -212,7 +219,7 @@ void LineStore::setText(size_t i, std::string_view text) {
     const char* p = store(text);
     released(l);
     addToSums(b, 0, -knownPart(l.height), l.height < 0 ? 0 : 1);
-    l = Line{p, static_cast<uint32_t>(text.size()), unknown};
+    l = Line{p, static_cast<uint32_t>(text.size()), 0, unknown};
     liveBytes_ += text.size() + 1;
     compactIfWasteful();
 }
@@ -255,15 +262,15 @@ void LineStore::clear() { *this = LineStore(); }
 
 int32_t LineStore::height(size_t i) const { return i < count_ ? line(i).height : unknown; }
 
-void LineStore::setHeight(size_t i, int32_t h) {
+void LineStore::setHeight(size_t i, int32_t h, bool slack) {
     if (i >= count_) return;
     size_t b, o;
     locate(i, b, o);
     Line& l = blocks_[b].lines[o];
     if (h < 0) h = unknown;
-    addToSums(b, 0, knownPart(h) - knownPart(l.height),
-              (h < 0 ? 1 : 0) - (l.height < 0 ? 1 : 0));
+    addToSums(b, 0, knownPart(h) - knownPart(l.height), (h < 0 ? 1 : 0) - (l.height < 0 ? 1 : 0));
     l.height = h;
+    l.slack = slack && h >= 0 ? 1 : 0;
 }
 
 void LineStore::forgetHeight(size_t i) { setHeight(i, unknown); }
@@ -286,9 +293,31 @@ void LineStore::forgetHeights(size_t from, size_t to) {
     }
 }
 
+void LineStore::forgetHeightsOtherThan(int32_t keep) {
+    for (Block& b : blocks_) {
+        for (Line& l : b.lines)
+            if (l.height != keep) l.height = unknown;
+        recount(b);
+    }
+    rebuildSums();
+}
+
+void LineStore::forgetHeightsWithoutSlack() {
+    for (Block& b : blocks_) {
+        for (Line& l : b.lines) {
+            if (!l.slack) l.height = unknown;
+            l.slack = 0;
+        }
+        recount(b);
+    }
+    rebuildSums();
+}
+
 void LineStore::forgetHeights() {
-    for (Block& b : blocks_)
+    for (Block& b : blocks_) {
         for (Line& l : b.lines) l.height = unknown;
+        recount(b);
+    }
     rebuildSums();
 }
 

@@ -36,7 +36,7 @@ public:
     const char* data(size_t i) const;
 
     // Each of these forgets the height of the lines it makes or changes.
-    // Lines longer than 4 GiB throw std::length_error; a store out of
+    // Lines of 2 GiB or more throw std::length_error; a store out of
     // memory throws std::bad_alloc and stays as it was.
     void append(std::string_view text);
     void insert(size_t at, std::string_view text);
@@ -48,7 +48,9 @@ public:
     void clear();
 
     int32_t height(size_t i) const;
-    void setHeight(size_t i, int32_t h);
+    // slack: the measurer's note that the row would keep its height with a
+    // little less room.
+    void setHeight(size_t i, int32_t h, bool slack = false);
     void forgetHeight(size_t i);
     void forgetHeights();
 
@@ -65,11 +67,15 @@ public:
     size_t lineAtOffset(int64_t offset) const;
 
     // Measures the lines of [from, to) without a known height, in order,
-    // through measure(i, text, size); stops after the first line whose end
-    // lies beyond offset stopAfter (an offset counted in known heights).
+    // through measure(i, text, size, &slack) giving the height; stops after the first line whose
+    // end lies beyond offset stopAfter (an offset counted in known heights).
     template <typename Measure>
     void fillHeights(size_t from, size_t to, int64_t stopAfter, Measure measure);
 
+    // Forgets every known height but those equal to keep.
+    void forgetHeightsOtherThan(int32_t keep);
+    // Forgets every known height not marked with slack, and clears the marks.
+    void forgetHeightsWithoutSlack();
     // Forgets the heights of lines [from, to).
     void forgetHeights(size_t from, size_t to);
 
@@ -79,7 +85,9 @@ public:
 private:
     struct Line {
         const char* data;
-        uint32_t size;
+        uint32_t size : 31;
+        // The measured row has room to spare (see setHeight).
+        uint32_t slack : 1;
         int32_t height;
     };
     struct Block {
@@ -95,7 +103,10 @@ private:
     // Copies text (and a zero byte) into the blocks of bytes.
     const char* store(std::string_view text);
     void released(const Line& l);
-    // Rebuilds the sums after blocks were split, joined or removed.
+    // A block's own sums from its lines.
+    static void recount(Block& b);
+    // Rebuilds the trees from the blocks' own sums after blocks were split,
+    // joined or removed.
     void rebuildSums();
     void addToSums(size_t block, int64_t lines, int64_t known, int64_t unknown);
     // Splits a block grown too long; rebuilds the sums when it did.
@@ -136,8 +147,10 @@ void LineStore::fillHeights(size_t from, size_t to, int64_t stopAfter, Measure m
         for (; o < lines.size() && i < to; ++o, ++i) {
             Line& l = lines[o];
             if (l.height < 0) {
-                int32_t h = measure(i, l.data, size_t{l.size});
+                bool slack = false;
+                int32_t h = measure(i, l.data, size_t{l.size}, &slack);
                 l.height = h < 0 ? 0 : h;
+                l.slack = slack ? 1 : 0;
                 known += l.height;
                 ++found;
             }

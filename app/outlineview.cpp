@@ -170,7 +170,13 @@ void showCurrentOutline() {
 }
 
 void outline_toc_hndl(long long position) {
-    if (!mainScreen || position < 0 || position >= outlineCount) return;
+    if (!mainScreen) return;
+    if (position < 0 || position >= outlineCount) {
+        // Closed without a choice: the table is not needed any more, and on
+        // a long document it is a large part of the memory.
+        releaseOutline();
+        return;
+    }
     size_t k = static_cast<size_t>(position);
     const char* text = outlineEntries[k].text;
     const char* rest = text;

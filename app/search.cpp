@@ -49,8 +49,9 @@ int SearchDialog::findRow(const std::string& pattern, bool fold, int from) const
     if (from < 0 || from >= n) return -1;
     int step = backward ? -1 : 1;
     for (int i = from; i >= 0 && i < n; i += step) {
-        bool hit = fold ? utfcasestr(view->rowData(static_cast<size_t>(i)), pattern.c_str()) != nullptr
-                        : view->rowText(static_cast<size_t>(i)).find(pattern) != std::string::npos;
+        bool hit =
+            fold ? utfcasestr(view->rowData(static_cast<size_t>(i)), pattern.c_str()) != nullptr
+                 : view->rowText(static_cast<size_t>(i)).find(pattern) != std::string::npos;
         if (hit) return i;
     }
     return -1;

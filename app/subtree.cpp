@@ -256,7 +256,8 @@ void shiftSubtree(bool demote) {
         if (demote)
             view->setRowText(i, unit + text);
         else
-            view->setRowText(i, std::string_view(text).substr(std::min(unit.size(), leadingSpaces(text))));
+            view->setRowText(
+                i, std::string_view(text).substr(std::min(unit.size(), leadingSpaces(text))));
     }
     pushRecord(*view, 3, 0, static_cast<int>(end - root), std::string());
     // Shifted lines are a change: Quit must ask before they are thrown away.

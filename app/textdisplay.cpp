@@ -82,6 +82,21 @@ void PBTextDisplay::layout() {
     int w = getWidth() - 16;
     int digits = labelDigits();
     if (f == measuredFont_ && w == measuredWidth_ && digits == measuredDigits_) return;
+    if (f == measuredFont_ && w == measuredWidth_ && digits < measuredDigits_) {
+        // Narrower labels leave every row at least as much room: a row of
+        // one line stays one line, and only taller rows are measured again.
+        lines_.forgetHeightsOtherThan(minRowHeight_);
+        measuredDigits_ = digits;
+        return;
+    }
+    if (f == measuredFont_ && w == measuredWidth_ && measuredDigits_ > 0 &&
+        digits == measuredDigits_ + 1 && tabularDigits_) {
+        // One more digit takes one space's width from every row: the rows
+        // measured with that much room to spare keep their heights.
+        lines_.forgetHeightsWithoutSlack();
+        measuredDigits_ = digits;
+        return;
+    }
     lines_.forgetHeights();
     ++counters.layouts;
     measuredFont_ = f;
@@ -92,13 +107,26 @@ void PBTextDisplay::layout() {
     int zero = CharWidth('0');
     tabularDigits_ = true;
     for (char c = '1'; c <= '9'; ++c) tabularDigits_ = tabularDigits_ && CharWidth(c) == zero;
-    spaceIsDigitWide_ = CharWidth(' ') == zero;
+    spaceWidth_ = CharWidth(' ');
+    spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
-int PBTextDisplay::measureRow(size_t i, const char* text) {
+int PBTextDisplay::measureRow(size_t i, const char* text, bool* slack) {
     FontScope inOwnFont(getFont());
     ++counters.measurements;
-    return PBListBoxItem::measure(measuredWidth_, rowLabel(i), text, ALIGN_LEFT);
+    std::string label = rowLabel(i);
+    int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
+    if (slack) {
+        // With line numbers, a row of one line that would still fit with
+        // one more digit in its label keeps its height when the document
+        // reaches the next power of ten.
+        *slack = false;
+        if (showLineNumbers && h == minRowHeight_ && tabularDigits_ && !std::strchr(text, '\t')) {
+            int64_t room = int64_t{measuredWidth_} - StringWidth(label.c_str()) - 6;
+            *slack = int64_t{StringWidth(text)} + spaceWidth_ < room;
+        }
+    }
+    return h;
 }
 
 int64_t PBTextDisplay::rowsTop() { return int64_t{y} + ownCaptionHeight() + 8 - scrollOffset; }
@@ -107,7 +135,9 @@ int64_t PBTextDisplay::rowOffset(size_t i) {
     layout();
     if (lines_.unknownBefore(i) > 0) {
         lines_.fillHeights(lines_.firstUnknown(0), i, INT64_MAX,
-                           [this](size_t k, const char* s, size_t) { return measureRow(k, s); });
+                           [this](size_t k, const char* s, size_t, bool* slack) {
+                               return measureRow(k, s, slack);
+                           });
     }
     return lines_.knownBefore(i);
 }
@@ -119,8 +149,9 @@ int PBTextDisplay::rowHeight(size_t i) {
     if (i >= lines_.size()) return 0;
     int32_t h = lines_.height(i);
     if (h < 0) {
-        h = measureRow(i, lines_.data(i));
-        lines_.setHeight(i, h);
+        bool slack = false;
+        h = measureRow(i, lines_.data(i), &slack);
+        lines_.setHeight(i, h, slack);
     }
     return h;
 }
@@ -135,7 +166,9 @@ size_t PBTextDisplay::rowAtOffset(int64_t offset) {
         // Every row before the first unmeasured one is placed: measure on
         // from there until the offset is passed.
         lines_.fillHeights(unknown, lines_.size(), offset,
-                           [this](size_t r, const char* s, size_t) { return measureRow(r, s); });
+                           [this](size_t r, const char* s, size_t, bool* slack) {
+                               return measureRow(r, s, slack);
+                           });
     }
 }
 
@@ -165,7 +198,9 @@ bool PBTextDisplay::contentExceeds(int64_t v) {
         size_t unknown = lines_.firstUnknown(0);
         if (unknown == LineStore::npos) return false;
         lines_.fillHeights(unknown, unknown + kMeasureBatch, INT64_MAX,
-                           [this](size_t r, const char* s, size_t) { return measureRow(r, s); });
+                           [this](size_t r, const char* s, size_t, bool* slack) {
+                               return measureRow(r, s, slack);
+                           });
     }
 }
 
@@ -180,8 +215,10 @@ void PBTextDisplay::settleContentHeight() {
         // draws it exactly as the true height would.
         int64_t barH = truncToInt(h - 6.0 - capH);
         int64_t need = std::max(barH * barH, barH * std::max(scrollOffset, 0));
-        if (scrollOffset < 0) contentExceeds(INT64_MAX);
-        else contentExceeds(need);
+        if (scrollOffset < 0)
+            contentExceeds(INT64_MAX);
+        else
+            contentExceeds(need);
     }
     contentHeight = clampToInt(contentLowerBound());
 }
@@ -309,8 +346,8 @@ void PBTextDisplay::rowsShifted(size_t at, int64_t count) {
         if (cur >= 0 && static_cast<size_t>(cur) >= at) currentItem = RowRef::at(cur + int(count));
     } else if (cur >= 0 && static_cast<size_t>(cur) >= at) {
         size_t removed = static_cast<size_t>(-count);
-        currentItem = static_cast<size_t>(cur) < at + removed ? RowRef()
-                                                              : RowRef::at(cur - int(removed));
+        currentItem =
+            static_cast<size_t>(cur) < at + removed ? RowRef() : RowRef::at(cur - int(removed));
     }
     // A label's width depends on its number; the rows after the change have
     // new numbers. When the widths depend only on the number of digits, only
@@ -545,9 +582,8 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
 }
 
 int PBTextDisplay::handle(int type, int par1, int par2) {
-    bool pointer = type == EVT_POINTERDOWN || type == EVT_POINTERUP ||
-                   type == EVT_POINTERMOVE || type == EVT_POINTERLONG ||
-                   type == EVT_POINTERHOLD;
+    bool pointer = type == EVT_POINTERDOWN || type == EVT_POINTERUP || type == EVT_POINTERMOVE ||
+                   type == EVT_POINTERLONG || type == EVT_POINTERHOLD;
     // A selection moved by a finger and not shown yet is shown before
     // anything else happens.
     if (!pointer) showPendingRepaint();

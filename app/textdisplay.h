@@ -152,7 +152,9 @@ private:
     // rows up to it; rowCount() past the end.
     size_t rowAtOffset(int64_t offset);
     void paintRows(int top, int bottom) override;
-    int measureRow(size_t i, const char* text);
+    // The row's height; with slack, whether it has room for one more label
+    // digit.
+    int measureRow(size_t i, const char* text, bool* slack);
     // Measures rows until the content height is known to exceed v, or every
     // row is measured; true when it exceeds v.
     bool contentExceeds(int64_t v);
@@ -202,6 +204,7 @@ private:
     // Label widths depend only on the number of digits of the row number.
     bool tabularDigits_ = true;
     bool spaceIsDigitWide_ = true;
+    int spaceWidth_ = 0;
 };
 
 // The row line commands act on, or none.

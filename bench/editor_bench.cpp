@@ -1,8 +1,7 @@
 // The editor on large documents, run in process on the headless emulator:
 // a whole session beside the same work done by vim, start-up on a file to
 // its first screen, saving it, editing a line and deleting one (each with
-// its relabelling and repaint), and the Undo of a group of re-inserted
-// rows. Lines are 60 bytes, as a typical note.
+// its repaint), and the Undo of a group of re-inserted rows. Lines are 60 bytes, as a typical note.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -62,8 +61,8 @@ void BM_SaveFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// OK on the last row, a new text, commit: the keyboard round trip, the
-// relabelling of every row and one repaint.
+// OK on the last row, a new text, commit: the keyboard round trip and one
+// repaint, with line numbers shown.
 void BM_EditLastLine(benchmark::State& state) {
     std::string file = document(state.range(0));
     startEditor(file);
@@ -78,7 +77,7 @@ void BM_EditLastLine(benchmark::State& state) {
 BENCHMARK(BM_EditLastLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Delete of the middle row and its Undo, through the menu. At 10^k rows
-// each step changes the labels' width, so every row is measured again;
+// each step changes the labels' width, so every height known is forgotten;
 // 50,000 shows the usual case.
 void BM_DeleteAndUndo(benchmark::State& state) {
     std::string file = document(state.range(0));
@@ -108,9 +107,8 @@ void BM_UndoDeletedGroup(benchmark::State& state) {
         state.PauseTiming();
         view.undoStack.clear();
         for (int i = 0; i < count; ++i) {
-            PBListBoxItem* row = view.rowAt(at);
-            view.undoStack.push_back({2, at, 0, row->text});
-            view.removeRow(row);
+            view.undoStack.push_back({2, at, 0, view.rowString(at)});
+            view.removeRows(static_cast<size_t>(at), 1);
         }
         view.undoStack.push_back({5, -1, count, ""});
         state.ResumeTiming();

@@ -77,8 +77,9 @@ void BM_OutlineBuild(benchmark::State& state) {
         long long position = 0;
         auto entries = buildOutline(
             view.rowCount(),
-            [&view](size_t i) -> const std::string& {
-                return view.rowAt(static_cast<int>(i))->text;
+            [&view, scratch = std::string()](size_t i) mutable -> const std::string& {
+                scratch.assign(view.rowText(i));
+                return scratch;
             },
             static_cast<size_t>(n / 2), &position);
         benchmark::DoNotOptimize(entries.data());
@@ -106,7 +107,8 @@ void subtreeCommand(benchmark::State& state, int action, bool timeUndo) {
         }
         view.undo();
         if (timeUndo) state.PauseTiming();
-        if (view.rowAt(root)->text != "root" || !view.undoStack.empty()) std::abort();
+        if (view.rowText(static_cast<size_t>(root)) != "root" || !view.undoStack.empty())
+            std::abort();
         emu::clearTrace();
         state.ResumeTiming();
     }

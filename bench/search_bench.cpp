@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/search.h"
 #include "app/textdisplay.h"
@@ -36,7 +37,7 @@ struct Document {
     std::unique_ptr<SearchDialog> dialog;
 };
 
-// Built once: filling and first measuring a million rows takes a while.
+// Built once: filling a million rows takes a while.
 Document& document() {
     static Document doc;
     if (!doc.view) {
@@ -44,8 +45,10 @@ Document& document() {
         host::setTraceKept(false);  // every update would be kept otherwise
         doc.view.reset(new PBTextDisplay("ta", nullptr));
         doc.view->setGeometry(0, 0, 600, 800);
-        for (int i = 0; i < kRows - 1; ++i) doc.view->addItem(lineText(i), "", 1);
-        doc.view->addItem("the last line holds the Needle in Привет", "", 1);
+        LineStore lines;
+        for (int i = 0; i < kRows - 1; ++i) lines.append(lineText(i));
+        lines.append("the last line holds the Needle in Привет");
+        doc.view->replaceRows(std::move(lines));
         doc.view->setFocus(true, false);
         doc.view->update(false);
         doc.dialog.reset(new SearchDialog("Find", doc.view.get(), 0));

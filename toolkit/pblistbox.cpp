@@ -399,8 +399,7 @@ void PBListBox::offerPointerEvent(int type, int px, int py) {
             // By index: a child's handler may add or remove children.
             for (std::size_t i = 0; !result && i < children.size(); ++i) {
                 PBWidget* child = children[i];
-                if (child && child != c && !isPlainRow(child))
-                    result = child->handle(type, px, py);
+                if (child && child != c && !isPlainRow(child)) result = child->handle(type, px, py);
             }
         }
     } else {

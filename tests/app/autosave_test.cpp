@@ -80,7 +80,7 @@ TEST_F(AutosaveTest, ADocumentWithoutANameIsNotSaved) {
 TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsReportedAtEveryInterval) {
     writeFile("sub/doc.txt", "a\n");
     start({path("sub/doc.txt")});
-    view().rowAt(0)->setText("changed");
+    view().setRowText(0, "changed");
     // The document's folder becomes a plain file: nothing can be written
     // at its path any more.
     std::filesystem::rename(path("sub"), path("moved"));

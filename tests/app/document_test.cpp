@@ -71,7 +71,7 @@ TEST_F(DocumentTest, TenMegabyteLineSurvivesLoadDrawAndSave) {
     for (size_t i = 0; i < line.size(); i += 97) line[i] = ' ';
     startOn("head\n" + line + "\ntail\n");
     ASSERT_EQ(view().rowCount(), 3u);
-    EXPECT_EQ(view().rowAt(1)->text.size(), line.size());
+    EXPECT_EQ(view().rowString(1).size(), line.size());
     // It shows, and the screen can move over it.
     run("key DOWN");
     run("key DOWN");
@@ -85,7 +85,7 @@ TEST_F(DocumentTest, MillionLinesRoundTrip) {
     for (int i = 0; i < 1000000; ++i) text += std::to_string(i) + "\n";
     startOn(text);
     ASSERT_EQ(view().rowCount(), 1000000u);
-    EXPECT_EQ(view().rowAt(999999)->text, "999999");
+    EXPECT_EQ(view().rowString(999999), "999999");
     ASSERT_TRUE(mainScreen->saveFile(path("out.txt")));
     EXPECT_EQ(readFile("out.txt"), text);
 }
@@ -115,10 +115,9 @@ TEST_F(DocumentTest, FailedOpenKeepsTheCurrentRowAndUndo) {
     startOn("a\nb\n");
     menuOn(1, "Edit > Delete");
     holdOkOn(0);
-    PBListBoxItem* current = currentItem;
-    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(currentItem.index(), 0);
     EXPECT_FALSE(mainScreen->loadFile(path("missing.txt"), false));
-    EXPECT_EQ(currentItem, current);
+    EXPECT_EQ(currentItem.index(), 0);
     EXPECT_EQ(view().undoStack.size(), 1u);
 }
 
@@ -129,7 +128,7 @@ TEST_F(DocumentTest, ReplacingTheDocumentEmptiesUndoAndCurrentRow) {
     holdOkOn(0);
     ASSERT_TRUE(mainScreen->loadFile(path("other.txt"), false));
     EXPECT_THAT(rows(), ElementsAre("o"));
-    EXPECT_EQ(currentItem, nullptr);
+    EXPECT_EQ(currentItem.index(), -1);
     EXPECT_TRUE(view().undoStack.empty());
     EXPECT_EQ(mainScreen->fileName, path("other.txt"));
     // loadFile leaves the flag to its callers.
@@ -160,9 +159,8 @@ TEST_F(DocumentTest, ANewTextReplacingAScrolledOneShowsFromItsTop) {
             run(step);
         }
         ASSERT_GE(view().rowCount(), 1u);
-        PBListBoxItem* first = view().rowAt(0);
-        EXPECT_GE(first->y, view().y);
-        EXPECT_LE(first->y + first->getHeight(), view().y + view().getHeight());
+        EXPECT_GE(view().rowTop(0), view().y);
+        EXPECT_LE(view().rowTop(0) + view().rowHeight(0), view().y + view().getHeight());
     }
 }
 
@@ -279,10 +277,10 @@ TEST_F(DocumentTest, InsertOfManyLinesInTheMiddleOfALongDocument) {
     focusRow(49999);
     importChosenPath(path("part.txt"));
     ASSERT_EQ(view().rowCount(), 200000u);
-    EXPECT_EQ(view().rowAt(49999)->text, "d49999");
-    EXPECT_EQ(view().rowAt(50000)->text, "p0");
-    EXPECT_EQ(view().rowAt(149999)->text, "p99999");
-    EXPECT_EQ(view().rowAt(150000)->text, "d50000");
+    EXPECT_EQ(view().rowString(49999), "d49999");
+    EXPECT_EQ(view().rowString(50000), "p0");
+    EXPECT_EQ(view().rowString(149999), "p99999");
+    EXPECT_EQ(view().rowString(150000), "d50000");
     EXPECT_EQ(view().selectedIndex(), 149999);
     EXPECT_EQ(labels()[150000], "");
 }

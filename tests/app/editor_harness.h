@@ -67,15 +67,20 @@ protected:
     static std::vector<std::string> rows() {
         std::vector<std::string> out;
         for (size_t i = 0; i < view().rowCount(); ++i)
-            out.push_back(view().rowAt(static_cast<int>(i))->text);
+            out.push_back(view().rowString(static_cast<int>(i)));
         return out;
     }
 
     static std::vector<std::string> labels() {
         std::vector<std::string> out;
-        for (size_t i = 0; i < view().rowCount(); ++i)
-            out.push_back(view().rowAt(static_cast<int>(i))->label);
+        for (size_t i = 0; i < view().rowCount(); ++i) out.push_back(view().rowLabel(i));
         return out;
+    }
+
+    // Whether row i lies whole inside the view, by its place on the screen.
+    static bool wholeInView(int i) {
+        int top = view().rowTop(i);
+        return top >= view().y && top + view().rowHeight(i) <= view().y + view().getHeight();
     }
 
     // How many trace lines since mark start with prefix.

@@ -149,7 +149,7 @@ TEST_F(FileCommandsTest, OpenOfAnEntryThatCannotBeReadReportsItAndKeepsTheDocume
 
 TEST_F(FileCommandsTest, SaveWritesToATypedPathAndClearsModified) {
     start({path("a.txt")});
-    view().rowAt(0)->setText("changed");
+    view().setRowText(0, "changed");
     view().modified = true;
     run("hold OK");
     run("menu File > Save");
@@ -172,7 +172,7 @@ TEST_F(FileCommandsTest, SaveWritesToATypedPathAndClearsModified) {
     EXPECT_EQ(recent(), std::vector<std::string>{path("copy of a.txt")});
 
     // Saving over the file chosen in the list: the start is the new name.
-    view().rowAt(1)->setText("again");
+    view().setRowText(1, "again");
     view().modified = true;
     run("hold OK");
     run("menu File > Save");
@@ -397,9 +397,7 @@ TEST_F(GoToLineTest, FarRowsOfALongDocumentEndWholeInViewAfterTheKeypad) {
             ASSERT_TRUE(keypadShown());
             for (const std::string& key : c.keys) tapKey(key);
             ASSERT_EQ(view().selectedIndex(), c.selected);
-            PBListBoxItem* row = view().rowAt(c.selected);
-            EXPECT_GE(row->y, view().y);
-            EXPECT_LE(row->y + row->getHeight(), view().y + view().getHeight());
+            EXPECT_TRUE(wholeInView(c.selected));
             // What OK then edits is the row the keypad named.
             std::string text = "line " + std::to_string(c.selected + 1);
             size_t mark = traceMark();

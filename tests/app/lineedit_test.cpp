@@ -13,7 +13,9 @@ namespace {
 
 class LineEditTest : public EditorTest {
 protected:
-    static std::string currentText() { return currentItem ? currentItem->text : "<none>"; }
+    static std::string currentText() {
+        return currentItem ? view().rowString(currentItem.index()) : "<none>";
+    }
 };
 
 TEST_F(LineEditTest, OkOpensTheKeyboardWithTheLineAndRoomToGrow) {
@@ -67,7 +69,7 @@ TEST_F(LineEditTest, EditThenUndoRestoresTheLineAndClearsTheFlag) {
     holdOkOn(2);
     run("menu Undo");
     EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
-    EXPECT_EQ(currentItem, view().rowAt(1));
+    EXPECT_EQ(currentItem.index(), 1);
     EXPECT_EQ(view().selectedIndex(), 1);
     EXPECT_FALSE(view().modified);
 }
@@ -88,7 +90,7 @@ TEST_F(LineEditTest, DeleteLastRowAndUndoBringsItBackAtTheEnd) {
     size_t mark = traceMark();
     menuOn(2, "Edit > Delete");
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
-    EXPECT_EQ(currentItem, nullptr);
+    EXPECT_EQ(currentItem.index(), -1);
     EXPECT_TRUE(view().modified);
     // The focus went to the new last row, shown by one repaint.
     EXPECT_EQ(view().selectedIndex(), 1);
@@ -117,7 +119,7 @@ TEST_F(LineEditTest, InsertAfterTypedThenUndoneTwice) {
     EXPECT_THAT(rows(), ElementsAre("a", "", "b"));
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
-    EXPECT_EQ(currentItem, nullptr);
+    EXPECT_EQ(currentItem.index(), -1);
 }
 
 TEST_F(LineEditTest, CopyLineThenInsertBeforePastesIt) {
@@ -130,7 +132,7 @@ TEST_F(LineEditTest, CopyLineThenInsertBeforePastesIt) {
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"abc\" 1027"));
     run("enter");
     EXPECT_THAT(rows(), ElementsAre("abc", "abc", "z"));
-    EXPECT_EQ(currentItem, view().rowAt(1));
+    EXPECT_EQ(currentItem.index(), 1);
 }
 
 TEST_F(LineEditTest, CancelAfterInsertLeavesTheEmptyRowForUndo) {
@@ -162,7 +164,7 @@ TEST_F(LineEditTest, NewAsksNothingAndStartsAnEmptyRowInTheKeyboard) {
 TEST_F(LineEditTest, CommandsWithoutACurrentRowDoNothing) {
     startOn("a\nb\n");
     menuOn(0, "Edit > Delete");
-    ASSERT_EQ(currentItem, nullptr);
+    ASSERT_EQ(currentItem.index(), -1);
     for (int index : {6, 7, 8, 9, 10}) {
         SCOPED_TRACE(index);
         size_t mark = traceMark();
@@ -255,10 +257,10 @@ TEST_F(LineEditTest, UndoOfEveryRecordKind) {
         // However many rows it touched, Undo repaints once.
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
         if (currentItem) {
-            EXPECT_EQ(view().selectedItem(), currentItem);
+            EXPECT_EQ(view().selectedIndex(), currentItem.index());
         }
-        // Rows and children stay the same set.
-        EXPECT_EQ(view().children.size(), view().rowCount());
+        // The selection stays on a row of the document.
+        EXPECT_LT(view().selectedIndex(), static_cast<int>(view().rowCount()));
     }
 }
 
@@ -271,8 +273,8 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
     std::vector<std::string> before = rows();
     std::vector<UndoRecord> stack;
     for (int i = 0; i < 20000; ++i) {
-        stack.push_back({2, 1000, 0, view().rowAt(1000)->text});
-        view().removeRow(view().rowAt(1000));
+        stack.push_back({2, 1000, 0, view().rowString(1000)});
+        view().removeRows(1000, 1);
     }
     stack.push_back({5, -1, 20000, ""});
     view().undoStack = stack;
@@ -283,14 +285,13 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
 
     stack.clear();
     for (int i = 0; i < 20000; ++i) {
-        view().insertItemAfter(view().rowAt(30000 + i), "new");
+        view().insertRow(30001 + i, "new");
         stack.push_back({1, 30001 + i, 0, ""});
     }
     stack.push_back({4, -1, 20000, ""});
     view().undoStack = stack;
     view().undo();
     EXPECT_EQ(rows(), before);
-    EXPECT_EQ(view().children.size(), before.size());
 }
 
 TEST_F(LineEditTest, UndoOfAGroupThatRemovesTheFocusedRowMovesTheFocusOn) {
@@ -308,14 +309,14 @@ TEST_F(LineEditTest, UndoOfAGroupThatRemovesTheFocusedRowMovesTheFocusOn) {
 
 TEST_F(LineEditTest, TapOnARowEditsIt) {
     startOn("a\nb\nc\n");
-    PBListBoxItem* row = view().rowAt(2);
-    // The label column and the text both belong to the row.
-    std::string at = std::to_string(row->x + 2) + " " + std::to_string(row->y + 2);
+    // Just inside the row's left edge (rows start 4 pixels into the view):
+    // the label column and the text both belong to the row.
+    std::string at = std::to_string(view().x + 6) + " " + std::to_string(view().rowTop(2) + 2);
     run("event 30 " + at);
     size_t mark = traceMark();
     run("event 29 " + at);
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"c\" 1025"));
-    EXPECT_EQ(currentItem, row);
+    EXPECT_EQ(currentItem.index(), 2);
     EXPECT_EQ(view().selectedIndex(), 2);
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
 }
@@ -338,10 +339,9 @@ TEST_F(LineEditTest, TextThatShrinksBelowItsScrollPositionStaysInView) {
             run("hold OK");
         }
         run(ending);
-        PBListBoxItem* first = view().rowAt(0);
-        PBListBoxItem* last = view().rowAt(static_cast<int>(view().rowCount()) - 1);
-        EXPECT_GE(first->y, view().y);
-        EXPECT_LE(last->y + last->getHeight(), view().y + view().getHeight());
+        size_t last = view().rowCount() - 1;
+        EXPECT_GE(view().rowTop(0), view().y);
+        EXPECT_LE(view().rowTop(last) + view().rowHeight(last), view().y + view().getHeight());
         // The rows are where they show: Down and OK reach the last line.
         run("key DOWN");
         size_t mark = traceMark();

@@ -15,12 +15,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class MainScreenTest : public EditorTest {
-protected:
-    static bool wholeInView(PBListBoxItem* row) {
-        return row->y >= view().y && row->y + row->getHeight() <= view().y + view().getHeight();
-    }
-};
+class MainScreenTest : public EditorTest {};
 
 struct LabelCase {
     int rows;
@@ -77,29 +72,29 @@ TEST_F(MainScreenTest, HeldOkAndLongTapOpenTheMenu) {
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
     run("cancel");
     mark = traceMark();
-    PBListBoxItem* row = view().rowAt(1);
-    run("longtap 50 " + std::to_string(row->y + 5));
-    EXPECT_TRUE(tracedSince(mark, "OpenMenu 50 " + std::to_string(row->y + 5)));
+    int rowY = view().rowTop(1);
+    run("longtap 50 " + std::to_string(rowY + 5));
+    EXPECT_TRUE(tracedSince(mark, "OpenMenu 50 " + std::to_string(rowY + 5)));
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
 }
 
 TEST_F(MainScreenTest, OkOnARowCutOffByTheBottomDoesNotEdit) {
     startWithRows(200);
-    PBListBoxItem* cut = nullptr;
+    int cut = -1;
     int bottom = view().y + view().getHeight();
-    for (size_t i = 0; i < view().rowCount() && !cut; ++i) {
-        PBListBoxItem* r = view().rowAt(static_cast<int>(i));
-        if (r->y < bottom && r->y + r->getHeight() > bottom) cut = r;
+    for (size_t i = 0; i < view().rowCount() && cut < 0; ++i) {
+        int top = view().rowTop(i);
+        if (top < bottom && top + view().rowHeight(i) > bottom) cut = static_cast<int>(i);
     }
-    ASSERT_NE(cut, nullptr) << "no row crosses the bottom edge";
+    ASSERT_GE(cut, 0) << "no row crosses the bottom edge";
     // A finger on it focuses it without scrolling.
     run("event 30 50 " + std::to_string(bottom - 2));
-    ASSERT_EQ(view().selectedItem(), cut);
+    ASSERT_EQ(view().selectedIndex(), cut);
     size_t mark = traceMark();
     run("key OK");
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
     // It still became the current row.
-    EXPECT_EQ(currentItem, cut);
+    EXPECT_EQ(currentItem.index(), cut);
 }
 
 TEST_F(MainScreenTest, OkEditsARowTallerThanTheViewWhileItFillsTheView) {
@@ -108,7 +103,7 @@ TEST_F(MainScreenTest, OkEditsARowTallerThanTheViewWhileItFillsTheView) {
     const std::string tall(6000, 'w');
     writeFile("doc.txt", tall + "\nshort\n" + tall + " end\n");
     start({path("doc.txt")});
-    ASSERT_GT(view().rowAt(0)->getHeight(), view().getHeight());
+    ASSERT_GT(view().rowHeight(0), view().getHeight());
     struct Step {
         const char* keys;
         int row;
@@ -120,7 +115,7 @@ TEST_F(MainScreenTest, OkEditsARowTallerThanTheViewWhileItFillsTheView) {
         ASSERT_EQ(view().selectedIndex(), s.row);
         size_t mark = traceMark();
         run("key OK");
-        EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"" + view().rowAt(s.row)->text + "\""), 1);
+        EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"" + view().rowString(s.row) + "\""), 1);
         run("cancel");
     }
 }
@@ -129,8 +124,8 @@ TEST_F(MainScreenTest, OkDoesNotEditATallRowShowingOnlyItsTopAtTheBottom) {
     // Enough short rows above it that the tall row starts in the lower
     // half of the view.
     int bottom = 0;
-    PBListBoxItem* cut = nullptr;
-    for (int shortRows = 10; shortRows < 60 && !cut; ++shortRows) {
+    int cut = -1;
+    for (int shortRows = 10; shortRows < 60 && cut < 0; ++shortRows) {
         resetKesto();
         emu::reset();
         std::string text;
@@ -138,13 +133,13 @@ TEST_F(MainScreenTest, OkDoesNotEditATallRowShowingOnlyItsTopAtTheBottom) {
         writeFile("doc.txt", text + std::string(6000, 'w') + "\n");
         start({path("doc.txt")});
         bottom = view().y + view().getHeight();
-        PBListBoxItem* tall = view().rowAt(shortRows);
-        if (tall->y > view().y + view().getHeight() / 2 && tall->y < bottom - 4) cut = tall;
+        int tallY = view().rowTop(shortRows);
+        if (tallY > view().y + view().getHeight() / 2 && tallY < bottom - 4) cut = shortRows;
     }
-    ASSERT_NE(cut, nullptr) << "the tall row never starts low in the view";
+    ASSERT_GE(cut, 0) << "the tall row never starts low in the view";
     // A finger on the sliver focuses the row without scrolling.
     run("event 30 50 " + std::to_string(bottom - 2));
-    ASSERT_EQ(view().selectedItem(), cut);
+    ASSERT_EQ(view().selectedIndex(), cut);
     size_t mark = traceMark();
     run("key OK");
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
@@ -158,21 +153,22 @@ TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolle
     const char* steps[] = {"scrolled", "grown", "inserted"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
-        if (std::string(step) == "grown") view().rowAt(2500)->setText(std::string(400, 'w') + " end");
-        if (std::string(step) == "inserted") view().insertItemAfter(view().rowAt(10), "new");
+        if (std::string(step) == "grown") view().setRowText(2500, std::string(400, 'w') + " end");
+        if (std::string(step) == "inserted") view().insertRow(11, "new");
         mainScreen->gotoLine(2501);
-        int py = view().rowAt(2500)->y + 3;
-        PBListBoxItem* under = nullptr;
+        int py = view().rowTop(2500) + 3;
+        int under = -1;
         for (size_t i = 0; i < view().rowCount(); ++i) {
-            PBListBoxItem* r = view().rowAt(static_cast<int>(i));
-            if (r->y <= py && py < r->y + r->getHeight()) under = r;
+            int top = view().rowTop(i);
+            if (top <= py && py < top + view().rowHeight(i)) under = static_cast<int>(i);
         }
-        ASSERT_NE(under, nullptr);
+        ASSERT_GE(under, 0);
+        std::string text = view().rowString(under);
         size_t mark = traceMark();
         run("tap 100 " + std::to_string(py));
-        EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"" + under->text + "\" " +
-                                          std::to_string(under->text.size() + 1024)));
-        EXPECT_EQ(currentItem, under);
+        EXPECT_TRUE(tracedSince(
+            mark, "OpenKeyboard \"Edit\" \"" + text + "\" " + std::to_string(text.size() + 1024)));
+        EXPECT_EQ(currentItem.index(), under);
         run("cancel");
     }
 }
@@ -189,7 +185,7 @@ TEST_F(MainScreenTest, TapInTheRightThirdPagesInsteadOfEditing) {
 TEST_F(MainScreenTest, QuickKeyBoundToOkSavesInsteadOfEditing) {
     writeFile("doc.txt", "a\nb\n");
     start({path("doc.txt")});
-    view().rowAt(0)->setText("changed");
+    view().setRowText(0, "changed");
     view().modified = true;
     mainScreen->prefDialog->bindings["QuickSave"] = KEY_OK;
     size_t mark = traceMark();
@@ -224,7 +220,7 @@ TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
         emu::reset();
         writeFile("doc.txt", "a\n");
         start({path("doc.txt")});
-        view().rowAt(0)->setText("edited");
+        view().setRowText(0, "edited");
         // Insert After needs a current row: the press of a held OK gives it.
         holdOkOn(0);
         run("cancel");
@@ -296,10 +292,10 @@ TEST_F(MainScreenTest, SelectFontOffersTheCurrentFontAndAppliesTheChoice) {
 TEST_F(MainScreenTest, NewFontKeepsTheSelectedRowInView) {
     startWithRows(300);
     view().selectIndex(40, true);
-    ASSERT_TRUE(wholeInView(view().rowAt(40)));
+    ASSERT_TRUE(wholeInView(40));
     std::string spec = "LiberationSans,40";
     font_handler(&spec[0]);
-    EXPECT_TRUE(wholeInView(view().rowAt(40)));
+    EXPECT_TRUE(wholeInView(40));
 }
 
 struct GotoCase {
@@ -319,9 +315,9 @@ TEST_F(MainScreenTest, GoToLineSelectsFirstLastOrTheNumberedRow) {
         size_t mark = traceMark();
         mainScreen->gotoLine(c.value);
         EXPECT_EQ(view().selectedIndex(), c.selected);
-        // Selecting another row repaints the view, and the main screen
-        // repaints after it; even a number outside the document repaints.
-        EXPECT_EQ(countSince(mark, "PartialUpdate"), c.selected == 1 ? 1 : 2);
+        // One repaint, whether the selection moved or not; even a number
+        // outside the document repaints.
+        EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     }
 }
 
@@ -329,12 +325,17 @@ TEST_F(MainScreenTest, GoToTheLastLineOfALongDocumentShowsIt) {
     startWithRows(5000);
     mainScreen->gotoLine(-1);
     EXPECT_EQ(view().selectedIndex(), 4999);
-    EXPECT_TRUE(wholeInView(view().rowAt(4999)));
+    EXPECT_TRUE(wholeInView(4999));
 }
 
 TEST_F(MainScreenTest, TurningTheScreenLaysOutForItsNewSize) {
     startWithRows(300);
+    // A line long enough to wrap: its height shows how wide its row is.
+    std::string longLine;
+    while (longLine.size() < 300) longLine += "wrapping words ";
+    view().setRowText(60, longLine);
     view().selectIndex(60, true);
+    int portraitHeight = view().rowHeight(60);
     size_t mark = traceMark();
     run("hold OK");
     run("menu Options > Orientation");
@@ -349,9 +350,13 @@ TEST_F(MainScreenTest, TurningTheScreenLaysOutForItsNewSize) {
     for (const std::string& l : traceSince(mark))
         if (l.rfind("PartialUpdate", 0) == 0) updates.push_back(l);
     EXPECT_THAT(updates, ElementsAre("PartialUpdate 0 0 800 600"));
-    EXPECT_TRUE(wholeInView(view().rowAt(60)));
-    // Rows are as wide as the new view.
-    EXPECT_EQ(view().rowAt(60)->width, 800 - 16);
+    EXPECT_TRUE(wholeInView(60));
+    // Rows are as wide as the new view: the long line takes fewer lines,
+    // as many as a row of that width needs.
+    EXPECT_LT(view().rowHeight(60), portraitHeight);
+    SetFont(view().getFont(), BLACK);
+    EXPECT_EQ(view().rowHeight(60),
+              PBListBoxItem::measure(800 - 16, "", longLine.c_str(), ALIGN_LEFT));
 }
 
 }  // namespace
@@ -407,10 +412,10 @@ TEST_F(MainScreenTest, UpAndDownFollowTheDocumentAfterRowsAreInserted) {
         std::vector<std::string> doc = rows();
         ASSERT_GT(doc.size(), 3u);
         focusRow(0);
-        std::vector<std::string> down{view().selectedItem()->text};
+        std::vector<std::string> down{view().rowString(view().selectedIndex())};
         for (size_t i = 0; i < doc.size(); ++i) {
             run("key DOWN");
-            down.push_back(view().selectedItem()->text);
+            down.push_back(view().rowString(view().selectedIndex()));
         }
         std::vector<std::string> expectDown = doc;
         expectDown.push_back(doc.back());
@@ -418,7 +423,7 @@ TEST_F(MainScreenTest, UpAndDownFollowTheDocumentAfterRowsAreInserted) {
         std::vector<std::string> up;
         for (size_t i = 0; i < doc.size(); ++i) {
             run("key UP");
-            up.push_back(view().selectedItem()->text);
+            up.push_back(view().rowString(view().selectedIndex()));
         }
         std::vector<std::string> expectUp(doc.rbegin() + 1, doc.rend());
         expectUp.push_back(doc.front());

@@ -116,7 +116,7 @@ TEST_F(MenuTest, EntriesFollowTheEditorState) {
     startOn("a\nb\n");
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.what);
-        currentItem = c.currentRow ? view().rowAt(1) : nullptr;
+        currentItem = c.currentRow ? RowRef::at(1) : nullptr;
         mainScreen->outlineEnabled = c.outline;
         mainScreen->indentation = c.indentation;
         mainScreen->openLast = c.openLast;
@@ -157,7 +157,7 @@ TEST_F(MenuTest, SwitchesMarkAtOnceAndIndentationAtTheNextOpening) {
     menu_handler(15);
     EXPECT_TRUE(view().showLineNumbers);
     EXPECT_EQ(optionsMenu[optionsShowLineNumbers].type, ITEM_BULLET);
-    EXPECT_EQ(view().rowAt(0)->label, "1");
+    EXPECT_EQ(view().rowLabel(0), "1");
     menu_handler(16);
     EXPECT_TRUE(mainScreen->openLast);
     EXPECT_EQ(optionsMenu[optionsOpenLast].type, ITEM_BULLET);
@@ -169,7 +169,7 @@ TEST_F(MenuTest, SwitchesMarkAtOnceAndIndentationAtTheNextOpening) {
     menu_handler(16);
     menu_handler(19);
     EXPECT_FALSE(view().showLineNumbers);
-    EXPECT_EQ(view().rowAt(0)->label, "");
+    EXPECT_EQ(view().rowLabel(0), "");
     EXPECT_FALSE(mainScreen->openLast);
     EXPECT_FALSE(mainScreen->outlineEnabled);
     for (int entry : {optionsShowLineNumbers, optionsOpenLast, optionsEnableOutline})
@@ -274,7 +274,7 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         startOn(c.in + "\nsecond\n");
         mainScreen->setLineNumbers(true);
         focusRow(1);
-        currentItem = view().rowAt(1);
+        currentItem = RowRef::at(1);
         view().undoStack.push_back({0, 1, 0, "x"});
         size_t mark = traceMark();
         menu_handler(c.action);
@@ -286,7 +286,7 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         EXPECT_EQ(view().modified, c.out != c.in);
         EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
         EXPECT_THAT(labels(), ElementsAre("1", "2"));
-        EXPECT_EQ(currentItem, view().rowAt(1));
+        EXPECT_EQ(currentItem.index(), 1);
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     }
 }
@@ -312,11 +312,11 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndRecordsNoUndo) {
     size_t mark = traceMark();
     importChosenPath(path("part.txt"));
     EXPECT_EQ(view().rowCount(), 5003u);
-    EXPECT_EQ(view().rowAt(1)->text, "p0");
-    EXPECT_EQ(view().rowAt(5001)->text, "b");
+    EXPECT_EQ(view().rowString(1), "p0");
+    EXPECT_EQ(view().rowString(5001), "b");
     // The labels are those of the whole new document, four digits wide.
-    EXPECT_EQ(view().rowAt(0)->label, "   1");
-    EXPECT_EQ(view().rowAt(5002)->label, "5003");
+    EXPECT_EQ(view().rowLabel(0), "   1");
+    EXPECT_EQ(view().rowLabel(5002), "5003");
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     EXPECT_TRUE(view().undoStack.empty());
     EXPECT_TRUE(view().modified);

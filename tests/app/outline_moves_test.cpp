@@ -215,7 +215,7 @@ TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
     EXPECT_EQ(stack[6].kind, 6);
     EXPECT_EQ(stack[6].row, -1);
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(currentItem, view().rowAt(2));  // the last inserted line
+    EXPECT_EQ(currentItem.index(), 2);  // the last inserted line
 }
 
 TEST_F(OutlineMovesTest, TheFocusStaysBehindSoASecondMoveMovesTheNextLine) {
@@ -223,7 +223,7 @@ TEST_F(OutlineMovesTest, TheFocusStaysBehindSoASecondMoveMovesTheNextLine) {
     focusRow(0);
     outlineAction(kDown);
     EXPECT_THAT(rows(), ElementsAre("N", "Q", "  q", "T", "U"));
-    EXPECT_EQ(view().selectedItem()->text, "N");
+    EXPECT_EQ(view().rowString(view().selectedIndex()), "N");
     outlineAction(kDown);
     EXPECT_THAT(rows(), ElementsAre("Q", "  q", "N", "T", "U"));
     // The moved subtree is what the clipboard holds now.

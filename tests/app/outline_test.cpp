@@ -245,15 +245,18 @@ TEST_F(OutlineViewTest, ChoosingAPlainEntrySelectsItsLineAndReportsIt) {
 TEST_F(OutlineViewTest, ClosingWithoutAChoiceChangesNothing) {
     startOn("a\n  b\nc\n");
     focusRow(1);
-    PBListBoxItem* current = currentItem;
+    int current = currentItem.index();
     outlineAction(39);
     size_t mark = traceMark();
     std::string err = stderrOf([] { run("cancel"); });
     EXPECT_EQ(err, "");
     EXPECT_THAT(rows(), ElementsAre("a", "  b", "c"));
     EXPECT_EQ(view().selectedIndex(), 1);
-    EXPECT_EQ(currentItem, current);
-    EXPECT_EQ(outlineCount, 3);  // kept until the next build
+    EXPECT_EQ(currentItem.index(), current);
+    // The table is released: on a long document it is most of the memory.
+    EXPECT_EQ(outlineCount, 0);
+    EXPECT_TRUE(outlineEntries.empty());
+    EXPECT_EQ(outlineEntries.capacity(), 0u);
     EXPECT_FALSE(tracedSince(mark, "-> contents 0"));
     // Positions outside the table do nothing.
     outline_toc_hndl(3);

@@ -128,7 +128,7 @@ TEST_F(PrefsTest, ChoicesApplyOnCloseAndOnBackAlike) {
         if (c.byBack) emu::send(EVT_KEYRELEASE, KEY_BACK, 0);
         // Back released on the main screen now saves instead of reaching
         // the list.
-        view().rowAt(0)->setText("changed");
+        view().setRowText(0, "changed");
         run("key BACK");
         EXPECT_EQ(readFile("doc.txt"), "changed\nb\n");
     }
@@ -261,7 +261,7 @@ TEST_F(PrefsTest, AnIntervalThatIsNotAPositiveNumberNeverSaves) {
         size_t mark = traceMark();
         startWithConfig(std::string("AutosaveInt=") + text + "\n");
         EXPECT_EQ(countSince(mark, "SetWeakTimer"), 0);
-        view().rowAt(0)->setText("changed");
+        view().setRowText(0, "changed");
         testing::internal::CaptureStderr();
         run("wait 3600000");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -291,7 +291,7 @@ TEST_F(PrefsTest, QuickKeysFromTheSettingsFileAct) {
         // Insert After needs a current row.
         holdOkOn(0);
         run("cancel");
-        view().rowAt(0)->setText("changed");
+        view().setRowText(0, "changed");
         size_t mark = traceMark();
         run(std::string("key ") + c.key);
         if (c.traced) {
@@ -310,7 +310,7 @@ TEST_F(PrefsTest, QuickSaveWritesThroughTheSafeSave) {
     startWithConfig("QuickSave=23\n");
     struct stat before {};
     ASSERT_EQ(stat(path("doc.txt").c_str(), &before), 0);
-    view().rowAt(1)->setText("new");
+    view().setRowText(1, "new");
     run("key MENU");
     struct stat after {};
     ASSERT_EQ(stat(path("doc.txt").c_str(), &after), 0);

@@ -130,23 +130,23 @@ TEST_F(SearchTest, TheDialogMovesToTheHalfWithoutTheFoundRow) {
     int half = ScreenHeight() / 2;
     // Row 40 shows in the lower half without scrolling.
     ASSERT_EQ(press(d), 40);
-    ASSERT_GT(view().rowAt(40)->y, half);
+    ASSERT_GT(view().rowTop(40), half);
     EXPECT_EQ(d.y, 50);
     // Row 90 is scrolled into view at the bottom: lower half again.
     ASSERT_EQ(press(d), 90);
-    EXPECT_GT(view().rowAt(90)->y, half);
+    EXPECT_GT(view().rowTop(90), half);
     EXPECT_EQ(d.y, 50);
     // Backward to row 40, which now sits above the middle.
     d.backwardCheck.clicked.emit(&d.backwardCheck);
     ASSERT_EQ(press(d), 90);
     ASSERT_EQ(press(d), 40);
-    ASSERT_LE(view().rowAt(40)->y, half);
+    ASSERT_LE(view().rowTop(40), half);
     EXPECT_EQ(d.y, half + 50);
     // Painted where it now is, controls included.
     EXPECT_EQ(d.findButton.y, half + 50 + PBDialog::captionBarHeight() + 90);
     // The found row is in sight and focused.
-    EXPECT_TRUE(view().rowAt(40)->focused);
-    EXPECT_GE(view().rowAt(40)->y, view().y);
+    EXPECT_EQ(view().selectedIndex(), 40);
+    EXPECT_GE(view().rowTop(40), view().y);
 }
 
 TEST_F(SearchTest, AFoundRowScrolledIntoViewIsWhollyShown) {

@@ -94,10 +94,8 @@ TEST_F(StartupTest, StartLineFarDownIsScrolledIntoView) {
     for (int i = 1; i <= 500; ++i) text += "line " + std::to_string(i) + "\n";
     writeFile("long.txt", text);
     start({"-l", "400", path("long.txt")});
-    PBListBoxItem* row = view().rowAt(399);
-    ASSERT_EQ(view().selectedItem(), row);
-    EXPECT_GE(row->y, view().y);
-    EXPECT_LE(row->y + row->getHeight(), view().y + view().getHeight());
+    ASSERT_EQ(view().selectedIndex(), 399);
+    EXPECT_TRUE(wholeInView(399));
 }
 
 TEST_F(StartupTest, UnopenableSettingsStoreIsNamedAndNothingStarts) {

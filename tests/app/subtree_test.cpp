@@ -77,7 +77,7 @@ TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
     startOn("a\n  b\nc\n");
     std::FILE* f = std::fopen(path("out.txt").c_str(), "w");
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(writeSubtree(view(), view().rowAt(0), f));
+    EXPECT_TRUE(writeSubtree(view(), 0, f));
     // Flushed: readable before the stream is closed.
     EXPECT_EQ(readFile("out.txt"), "a\n  b");
     std::fclose(f);
@@ -114,7 +114,7 @@ TEST_F(SubtreeTest, CutThenPasteElsewhereUndoesInTwoSteps) {
     outlineAction(48);
     EXPECT_THAT(rows(), ElementsAre("B", "  A", "    a1", "  b1"));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    EXPECT_EQ(currentItem, view().rowAt(2));  // the last inserted line
+    EXPECT_EQ(currentItem.index(), 2);        // the last inserted line
     EXPECT_EQ(view().selectedIndex(), 3);     // the focus stays
     undo();
     EXPECT_THAT(rows(), ElementsAre("B", "  b1"));
@@ -231,12 +231,12 @@ TEST_F(SubtreeTest, DeleteSubtreeCases) {
     for (const Case& c : cases) {
         startOn(c.doc);
         focusRow(c.focus);
-        currentItem = view().rowAt(c.focus);
+        currentItem = RowRef::at(c.focus);
         size_t mark = traceMark();
         outlineAction(42);
         EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
-        EXPECT_EQ(currentItem, nullptr) << c.what;
+        EXPECT_EQ(currentItem.index(), -1) << c.what;
         EXPECT_TRUE(view().modified) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
         undo();

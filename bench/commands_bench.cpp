@@ -1,0 +1,189 @@
+// Single commands of the editor on documents of 10^4 to 10^6 lines, with
+// line numbers off and on: each command's cost should not grow with the
+// document. Counters give the rows measured and the layouts that forgot
+// every height, per command.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/linecommands.h"
+#include "app/mainscreen.h"
+#include "bench/editor_workspace.h"
+#include "platform/host/emulator.h"
+
+namespace {
+
+std::string document(long n) {
+    std::string name = "lines" + std::to_string(n) + ".txt";
+    std::string p = workspace().path(name);
+    if (access(p.c_str(), F_OK) == 0) return p;
+    std::string bytes, line;
+    for (long i = 0; i < n; ++i) {
+        line = "line " + std::to_string(i) + " ";
+        line.resize(59, 'x');
+        bytes += line + '\n';
+    }
+    return workspace().write(name, bytes);
+}
+
+void run(const std::string& line) {
+    std::string err;
+    if (!emu::command(line, &err)) {
+        std::fprintf(stderr, "%s: %s\n", line.c_str(), err.c_str());
+        std::abort();
+    }
+}
+
+PBTextDisplay& view() { return mainScreen->textDisplay; }
+
+// The editor on n lines, line numbers as asked, the middle row selected and
+// current, every row measured once (as after a first Go to line to the
+// end), so that what is timed is the command itself.
+void prepare(benchmark::State& state) {
+    long n = state.range(0);
+    startEditor(document(n));
+    mainScreen->setLineNumbers(state.range(1) != 0);
+    mainScreen->gotoLine(-1);
+    mainScreen->gotoLine(static_cast<int>(n / 2));
+    currentItem = RowRef::at(view().selectedIndex());
+}
+
+struct Counted {
+    explicit Counted(benchmark::State& s)
+        : state(s),
+          measured(view().counters.measurements),
+          layouts(view().counters.layouts),
+          updates(emu::trace().size()) {}
+    ~Counted() {
+        double n = static_cast<double>(state.iterations());
+        state.counters["measured"] = (view().counters.measurements - measured) / n;
+        state.counters["layouts"] = (view().counters.layouts - layouts) / n;
+        size_t u = 0;
+        const auto& t = emu::trace();
+        for (size_t k = updates; k < t.size(); ++k) u += t[k].rfind("PartialUpdate", 0) == 0;
+        state.counters["updates"] = static_cast<double>(u) / n;
+        resetKesto();
+    }
+    benchmark::State& state;
+    long long measured, layouts;
+    size_t updates;
+};
+
+void BM_KeyDown(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    bool down = true;
+    for (auto _ : state) {
+        run(down ? "key DOWN" : "key UP");
+        down = !down;
+    }
+}
+
+void BM_PageForward(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    bool forward = true;
+    for (auto _ : state) {
+        run(forward ? "hold RIGHT" : "hold LEFT");
+        forward = !forward;
+    }
+}
+
+void BM_EditLine(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    for (auto _ : state) {
+        run("key OK");
+        run("type an edited line of some length, as a person would type it");
+        state.PauseTiming();
+        view().undo();
+        currentItem = RowRef::at(view().selectedIndex());
+        state.ResumeTiming();
+    }
+}
+
+void BM_InsertAfter(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    for (auto _ : state) {
+        insertLine(true);
+        run("type a new line");
+        state.PauseTiming();
+        view().undo();
+        view().undo();
+        mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
+        currentItem = RowRef::at(view().selectedIndex());
+        state.ResumeTiming();
+    }
+}
+
+void BM_Delete(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    for (auto _ : state) {
+        deleteLine();
+        state.PauseTiming();
+        view().undo();
+        state.ResumeTiming();
+    }
+}
+
+void BM_UndoDelete(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        deleteLine();
+        state.ResumeTiming();
+        view().undo();
+    }
+}
+
+void BM_UndoInsert(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        insertLine(true);
+        run("cancel");
+        state.ResumeTiming();
+        view().undo();
+        state.PauseTiming();
+        currentItem = RowRef::at(view().selectedIndex());
+        state.ResumeTiming();
+    }
+}
+
+void BM_GotoLine(benchmark::State& state) {
+    prepare(state);
+    Counted c(state);
+    long n = state.range(0);
+    long k = 0;
+    for (auto _ : state) {
+        // Far jumps across the whole document.
+        k = (k + n / 3 + 7) % n;
+        mainScreen->gotoLine(static_cast<int>(k + 1));
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (long n : {10000L, 100000L, 1000000L})
+        for (int numbers : {0, 1}) b->Args({n, numbers});
+    b->ArgNames({"lines", "numbers"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_KeyDown)->Apply(sizes);
+BENCHMARK(BM_PageForward)->Apply(sizes);
+BENCHMARK(BM_EditLine)->Apply(sizes);
+BENCHMARK(BM_InsertAfter)->Apply(sizes);
+BENCHMARK(BM_Delete)->Apply(sizes);
+BENCHMARK(BM_UndoDelete)->Apply(sizes);
+BENCHMARK(BM_UndoInsert)->Apply(sizes);
+BENCHMARK(BM_GotoLine)->Apply(sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
