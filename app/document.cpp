@@ -29,7 +29,7 @@ bool MainScreen::loadFile(const std::string& path, bool insert) {
         view.scrollOffset = 0;
         currentItem = nullptr;
         // Its records name positions in the text that is gone.
-        view.undoStack.clear();
+        view.clearUndo();
     };
     PBListBoxItem* anchor = insert ? view.selectedItem() : nullptr;
     size_t firstNew = view.rowCount();
@@ -65,5 +65,8 @@ bool MainScreen::saveFile(const std::string& path) {
         return false;
     }
     fileName = path;
+    // The file holds this text now, whichever command saved it: Undo back
+    // to here is the file's text again.
+    view.markClean();
     return true;
 }

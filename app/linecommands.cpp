@@ -9,7 +9,7 @@ void newDocument() {
     // down.
     view.scrollOffset = 0;
     currentItem = nullptr;
-    view.undoStack.clear();
+    view.clearUndo();
     PBListBoxItem* row = view.addItem("", "", ALIGN_LEFT);
     mainScreen->fileName.clear();
     view.relabel();
@@ -37,7 +37,7 @@ void insertLine(bool after) {
     view.pendingUndo.kind = 1;
     view.pendingUndo.text = row->text;
     view.pendingUndo.row = view.indexOf(row);
-    view.undoStack.push_back(view.pendingUndo);
+    view.pushUndo(view.pendingUndo);
     currentItem = row;
     view.editLine(true);
 }
@@ -48,7 +48,7 @@ void deleteLine() {
     view.pendingUndo.kind = 2;
     view.pendingUndo.text = currentItem->text;
     view.pendingUndo.row = view.indexOf(currentItem);
-    view.undoStack.push_back(view.pendingUndo);
+    view.pushUndo(view.pendingUndo);
     view.removeRow(currentItem);
     currentItem = nullptr;
     view.modified = true;

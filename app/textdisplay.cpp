@@ -177,7 +177,7 @@ void edit_kbd_hndl(char* text) {
         PBTextDisplay& view = mainScreen->textDisplay;
         currentItem->setText(text);
         view.modified = true;
-        view.undoStack.push_back(view.pendingUndo);
+        view.pushUndo(view.pendingUndo);
         view.relabel();
         view.update(true);
     }
@@ -221,9 +221,7 @@ void PBTextDisplay::undoRecord() {
             }
             break;
         case 4:
-        case 5:
-            undoRowGroup(r);
-            break;
+        case 5: undoRowGroup(r); break;
         case 6:
             undoStack.pop_back();
             undoRecord();
@@ -233,7 +231,19 @@ void PBTextDisplay::undoRecord() {
     }
     if (currentItem) reveal(currentItem);
     if (r.kind != 6 && !undoStack.empty()) undoStack.pop_back();
-    modified = !(undoStack.empty() && modified);
+    // Back at the depth of the last read or save the text is the file's
+    // again; at any other depth it differs.
+    modified = undoStack.size() != cleanDepth;
+}
+
+void PBTextDisplay::pushUndo(const UndoRecord& r) {
+    if (undoStack.size() < cleanDepth) cleanDepth = noCleanDepth;
+    undoStack.push_back(r);
+}
+
+void PBTextDisplay::clearUndo() {
+    undoStack.clear();
+    cleanDepth = 0;
 }
 
 void PBTextDisplay::undoRowGroup(const UndoRecord& group) {

@@ -4,6 +4,7 @@
 #define KESTO_APP_TEXTDISPLAY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ public:
     // Position of row, or -1 when it is not in this view.
     int indexOf(const PBListBoxItem* row) const;
 
+    // Pushes r as the newest record. A change made below cleanDepth (after
+    // undoing past it) leaves no depth at which the text matches the file.
+    void pushUndo(const UndoRecord& r);
+    // The text now matches its file (just read or saved).
+    void markClean() { cleanDepth = undoStack.size(); }
+    // Drops every record: the text they name is gone (a file read in its
+    // place, a new document). The text as it is now is the clean one.
+    void clearUndo();
+
     // The labels of renumber without the repaint, for commands that end in
     // one repaint of their own.
     void relabel();
@@ -77,6 +87,11 @@ public:
     bool showLineNumbers = false;
     UndoRecord pendingUndo;
     std::vector<UndoRecord> undoStack;
+    // undoStack's size when the text last matched its file, or noCleanDepth
+    // when no Undo can bring that text back. modified after an Undo is
+    // whether the size differs from it.
+    size_t cleanDepth = 0;
+    static constexpr size_t noCleanDepth = SIZE_MAX;
     std::string copiedLine;
 
 private:

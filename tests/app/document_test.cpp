@@ -49,7 +49,9 @@ TEST_F(DocumentTest, LoadAndSaveKeepEveryByte) {
         {"two line ends are two empty rows", "\n\n", {"", ""}, "\n\n"},
         {"carriage returns stay in the rows", "a\r\nb\r\n", {"a\r", "b\r"}, "a\r\nb\r\n"},
         {"zero bytes", S("x\0y\n\0\n", 6), {S("x\0y", 3), S("\0", 1)}, S("x\0y\n\0\n", 6)},
-        {"invalid UTF-8", "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0", {"\xff\xfe", "\xc3\x28\xe2\x82", "\xd0"},
+        {"invalid UTF-8",
+         "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0",
+         {"\xff\xfe", "\xc3\x28\xe2\x82", "\xd0"},
          "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0\n"},
         {"a lone carriage return is no line end", "a\rb\n", {"a\rb"}, "a\rb\n"},
     };
@@ -255,10 +257,15 @@ TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
     EXPECT_EQ(view().selectedIndex(), 5);
     // One repaint for the whole insertion.
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    // No undo record and no new file name, but a change Quit asks about.
-    EXPECT_TRUE(view().undoStack.empty());
+    // No new file name, but a change Quit asks about, which one Undo
+    // takes back: a record per line and their group.
+    EXPECT_EQ(view().undoStack.size(), 4u);
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+    view().undo();
+    EXPECT_THAT(rows(), ElementsAre("r1", "r2", "r3", "r4", "r5"));
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_FALSE(view().modified);
 }
 
 TEST_F(DocumentTest, InsertWithoutFocusedRowAppends) {

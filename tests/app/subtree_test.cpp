@@ -44,19 +44,24 @@ struct CopyCase {
 
 TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
     const CopyCase cases[] = {
-        {"root at level 2", 2, {"x", "  A", "    B", "      C", "  D"}, 1, "A\n  B\n    C"},
-        {"a root without children", 2, {"A", "B"}, 0, "A"},
-        {"a whole document", 2, {"A", "  B", "  C"}, 0, "A\n  B\n  C"},
-        {"an empty line ends it", 2, {"A", "  B", "", "  C"}, 0, "A\n  B"},
-        {"unit 4", 4, {"    A", "        B", "         C", "D"}, 0, "A\n    B\n     C"},
-        {"carriage returns stay", 2, {"A\r", "  B\r"}, 0, "A\r\n  B\r"},
+        {"root at level 2", 2, {"x", "  A", "    B", "      C", "  D"}, 1, "A\n  B\n    C\n"},
+        {"a root without children", 2, {"A", "B"}, 0, "A\n"},
+        {"a whole document", 2, {"A", "  B", "  C"}, 0, "A\n  B\n  C\n"},
+        {"an empty line ends it", 2, {"A", "  B", "", "  C"}, 0, "A\n  B\n"},
+        {"unit 4", 4, {"    A", "        B", "         C", "D"}, 0, "A\n    B\n     C\n"},
+        {"carriage returns stay", 2, {"A\r", "  B\r"}, 0, "A\r\n  B\r\n"},
         // Three spaces are level 3 and would need four removed: only the
         // spaces go, never text.
-        {"a root short of its indentation", 2, {"   xyz", "       child"}, 0, "xyz\n   child"},
+        {"a root short of its indentation", 2, {"   xyz", "       child"}, 0, "xyz\n   child\n"},
         // With unit 3 a level-2 child may have fewer spaces than the four
         // the re-indentation uses.
-        {"an odd unit", 3, {"A", " B", "     C"}, 0, "A\n B\n     C"},
-        {"an empty subtree line", 2, {"  A", ""}, 0, "A"},
+        {"an odd unit", 3, {"A", " B", "     C"}, 0, "A\n B\n     C\n"},
+        {"an empty subtree line", 2, {"  A", ""}, 0, "A\n"},
+        // A subtree whose text is one empty line is that line, not an
+        // empty file.
+        {"a single empty line", 2, {"x", "", "y"}, 1, "\n"},
+        {"a root of only spaces", 2, {"x", "    ", "y"}, 1, "\n"},
+        {"a root of only spaces with a child", 2, {"  ", "      z"}, 0, "\n    z\n"},
     };
     for (const CopyCase& c : cases) {
         startOn(lines(c.doc));
@@ -79,7 +84,7 @@ TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(writeSubtree(view(), view().rowAt(0), f));
     // Flushed: readable before the stream is closed.
-    EXPECT_EQ(readFile("out.txt"), "a\n  b");
+    EXPECT_EQ(readFile("out.txt"), "a\n  b\n");
     std::fclose(f);
 }
 
@@ -88,7 +93,7 @@ TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
     focusRow(1);
     size_t mark = traceMark();
     outlineAction(47);
-    EXPECT_EQ(clipboard(), "a\n  b");
+    EXPECT_EQ(clipboard(), "a\n  b\n");
     EXPECT_THAT(rows(), ElementsAre("r", "  c", "d"));
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(view().selectedIndex(), 1);  // the line that followed
@@ -363,7 +368,7 @@ TEST_F(SubtreeTest, ClipboardLinkIsReplacedNeverFollowed) {
     struct stat st;
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(clipboard(), "A\n  b");
+    EXPECT_EQ(clipboard(), "A\n  b\n");
     outlineAction(48);
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "A", "  b"));
 }
@@ -383,7 +388,7 @@ TEST_F(SubtreeTest, ClipboardOfAnotherUserIsNotRead) {
     struct stat st;
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid());
-    EXPECT_EQ(clipboard(), "A");
+    EXPECT_EQ(clipboard(), "A\n");
 }
 
 TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
@@ -392,7 +397,7 @@ TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
     ASSERT_EQ(symlink(path("real.txt").c_str(), path("link.txt").c_str()), 0);
     focusRow(0);
     EXPECT_TRUE(exportSubtree(path("link.txt")));
-    EXPECT_EQ(readFile("real.txt"), "A\n  b");
+    EXPECT_EQ(readFile("real.txt"), "A\n  b\n");
 }
 
 TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
@@ -407,7 +412,7 @@ TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
     EXPECT_EQ(chooser->dirList.dir, dir());  // the document's folder
     chooser->dirList.name = "tree.txt";
     chooser->onButton(&chooser->okButton);
-    EXPECT_EQ(readFile("tree.txt"), "A\n  b");
+    EXPECT_EQ(readFile("tree.txt"), "A\n  b\n");
 
     focusRow(2);
     outlineAction(45);
