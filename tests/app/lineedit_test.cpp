@@ -83,6 +83,70 @@ TEST_F(LineEditTest, UndoAfterSaveSetsTheFlag) {
     EXPECT_TRUE(view().modified);
 }
 
+// The flag after each step of a session that reads, edits, saves and
+// undoes: whether the rows differ from the file as last read or saved.
+TEST_F(LineEditTest, TheFlagSaysWhetherTheTextDiffersFromTheLastReadOrSave) {
+    struct Step {
+        std::string command;  // "edit N TEXT", "save", "undo", "import"
+        std::vector<std::string> rows;
+        bool modified;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    writeFile("g.txt", "g1\ng2\n");
+    const Case cases[] = {
+        {"an inserted file is undone with the edits around it",
+         {{"edit 1 B", {"a", "B"}, true},
+          {"import", {"a", "g1", "g2", "B"}, true},
+          {"edit 0 A", {"A", "g1", "g2", "B"}, true},
+          {"undo", {"a", "g1", "g2", "B"}, true},
+          {"undo", {"a", "B"}, true},
+          {"undo", {"a", "b"}, false}}},
+        {"undo back to a save clears it, past it sets it",
+         {{"edit 0 b", {"b", "b"}, true},
+          {"save", {"b", "b"}, false},
+          {"edit 0 c", {"c", "b"}, true},
+          {"undo", {"b", "b"}, false},
+          {"undo", {"a", "b"}, true}}},
+        // After undoing past the save a new change leaves no way back to
+        // the saved text, even at the saved depth.
+        {"a change below a save",
+         {{"edit 0 A", {"A", "b"}, true},
+          {"edit 1 B", {"A", "B"}, true},
+          {"save", {"A", "B"}, false},
+          {"undo", {"A", "b"}, true},
+          {"undo", {"a", "b"}, true},
+          {"edit 0 X", {"X", "b"}, true},
+          {"edit 1 Y", {"X", "Y"}, true},
+          {"edit 0 Z", {"Z", "Y"}, true},
+          {"undo", {"X", "Y"}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetKesto();
+        emu::reset();
+        startOn("a\nb\n");
+        for (const Step& s : c.steps) {
+            if (s.command == "save") {
+                saveChosenPath(path("doc.txt"));
+            } else if (s.command == "undo") {
+                menuOn(0, "Undo");
+            } else if (s.command == "import") {
+                focusRow(0);
+                importChosenPath(path("g.txt"));
+            } else {
+                int row = s.command[5] - '0';
+                menuOn(row, "Edit Line");
+                run("type " + s.command.substr(7));
+            }
+            EXPECT_EQ(rows(), s.rows) << s.command;
+            EXPECT_EQ(view().modified, s.modified) << s.command;
+        }
+    }
+}
+
 TEST_F(LineEditTest, DeleteLastRowAndUndoBringsItBackAtTheEnd) {
     startOn("a\nb\nc\n");
     size_t mark = traceMark();

@@ -78,6 +78,45 @@ TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
     }
 }
 
+// A subtree that is one empty line (or only spaces) goes out and comes
+// back as that line, through the clipboard and through an exported file.
+TEST_F(SubtreeTest, AnEmptyLineSurvivesCutAndPasteAndExportAndImport) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> doc;
+        int focus;  // the line taken out and put back
+    };
+    // Before the line that took its place, or after the line before it at
+    // the end of the document.
+    auto putBack = [](int at, const std::string& file) {
+        bool before = static_cast<size_t>(at) < view().rowCount();
+        focusRow(before ? at : at - 1);
+        importSubtreeFile(file, 0, before);
+    };
+    const Case cases[] = {
+        {"an empty line", {"A", "", "B"}, 1},
+        {"a line of spaces at its level", {"A", "  ", "  B"}, 1},
+        {"spaces at the end of the document", {"A", "  x", "  "}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn(lines(c.doc));
+        focusRow(c.focus);
+        outlineAction(47);
+        ASSERT_EQ(view().rowCount(), c.doc.size() - 1);
+        putBack(c.focus, path("kestobuffer.txt"));
+        EXPECT_THAT(rows(), ElementsAreArray(c.doc));
+
+        focusRow(c.focus);
+        ASSERT_TRUE(exportSubtree(path("one.txt")));
+        EXPECT_EQ(readFile("one.txt"), "\n");
+        outlineAction(42);
+        putBack(c.focus, path("one.txt"));
+        EXPECT_THAT(rows(), ElementsAreArray(c.doc));
+        resetKesto();
+    }
+}
+
 TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
     startOn("a\n  b\nc\n");
     std::FILE* f = std::fopen(path("out.txt").c_str(), "w");
@@ -389,6 +428,43 @@ TEST_F(SubtreeTest, ClipboardOfAnotherUserIsNotRead) {
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid());
     EXPECT_EQ(clipboard(), "A\n");
+}
+
+// The chooser starts on the document's own file, so OK there writes the
+// subtree over it: from then on the document differs from its file, and
+// Quit must ask, whatever is undone, until it is saved again.
+TEST_F(SubtreeTest, ExportOverTheDocumentsOwnFileMarksItChanged) {
+    struct Case {
+        const char* what;
+        std::string target;  // in the private folder
+        bool own;
+    };
+    const Case cases[] = {
+        {"its own path", "doc.txt", true},
+        {"another spelling of it", "./doc.txt", true},
+        {"a link to it", "link.txt", true},
+        {"another file", "other.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn("A\n  b\nC\n");
+        ASSERT_EQ(symlink(path("doc.txt").c_str(), path("link.txt").c_str()), 0);
+        focusRow(0);
+        ASSERT_TRUE(exportSubtree(path(c.target)));
+        EXPECT_EQ(readFile("doc.txt"), c.own ? "A\n  b\n" : "A\n  b\nC\n");
+        EXPECT_EQ(view().modified, c.own);
+        // An edit undone again is no way back to the file's text.
+        menuOn(2, "Edit Line");
+        run("type D");
+        undo();
+        EXPECT_EQ(view().modified, c.own);
+        // Saving makes document and file one again.
+        saveChosenPath(path("doc.txt"));
+        EXPECT_FALSE(view().modified);
+        EXPECT_EQ(readFile("doc.txt"), "A\n  b\nC\n");
+        ASSERT_EQ(unlink(path("link.txt").c_str()), 0);
+        resetKesto();
+    }
 }
 
 TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
