@@ -356,7 +356,7 @@ void resetMenus() {
     mainMenu[mainEditSeparator].type = ITEM_SEPARATOR;
     mainMenu[mainEditOutline].type = ITEM_SUBMENU;
     mainMenu[mainUndo].type = ITEM_ACTIVE;
-    for (int entry : {optionsShowLineNumbers, optionsOpenLast, optionsEnableOutline, optionsIndent2,
-                      optionsIndent4})
+    for (int entry : {optionsShowLineNumbers, optionsOpenLast, optionsEnableOutline,
+                      optionsIndent2, optionsIndent4})
         optionsMenu[entry].type = ITEM_ACTIVE;
 }

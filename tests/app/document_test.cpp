@@ -49,9 +49,7 @@ TEST_F(DocumentTest, LoadAndSaveKeepEveryByte) {
         {"two line ends are two empty rows", "\n\n", {"", ""}, "\n\n"},
         {"carriage returns stay in the rows", "a\r\nb\r\n", {"a\r", "b\r"}, "a\r\nb\r\n"},
         {"zero bytes", S("x\0y\n\0\n", 6), {S("x\0y", 3), S("\0", 1)}, S("x\0y\n\0\n", 6)},
-        {"invalid UTF-8",
-         "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0",
-         {"\xff\xfe", "\xc3\x28\xe2\x82", "\xd0"},
+        {"invalid UTF-8", "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0", {"\xff\xfe", "\xc3\x28\xe2\x82", "\xd0"},
          "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0\n"},
         {"a lone carriage return is no line end", "a\rb\n", {"a\rb"}, "a\rb\n"},
     };

@@ -29,7 +29,11 @@ struct LabelCase {
 
 TEST_F(MainScreenTest, LineNumberLabelsArePaddedToTheWidestNumber) {
     const LabelCase cases[] = {
-        {1, "1", "1"}, {9, "1", "9"}, {10, " 1", "10"}, {99, " 1", "99"}, {100, "  1", "100"},
+        {1, "1", "1"},
+        {9, "1", "9"},
+        {10, " 1", "10"},
+        {99, " 1", "99"},
+        {100, "  1", "100"},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.rows);
@@ -116,8 +120,7 @@ TEST_F(MainScreenTest, OkEditsARowTallerThanTheViewWhileItFillsTheView) {
         ASSERT_EQ(view().selectedIndex(), s.row);
         size_t mark = traceMark();
         run("key OK");
-        EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"" + view().rowAt(s.row)->text + "\""),
-                  1);
+        EXPECT_EQ(countSince(mark, "OpenKeyboard \"Edit\" \"" + view().rowAt(s.row)->text + "\""), 1);
         run("cancel");
     }
 }
@@ -155,8 +158,7 @@ TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolle
     const char* steps[] = {"scrolled", "grown", "inserted"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
-        if (std::string(step) == "grown")
-            view().rowAt(2500)->setText(std::string(400, 'w') + " end");
+        if (std::string(step) == "grown") view().rowAt(2500)->setText(std::string(400, 'w') + " end");
         if (std::string(step) == "inserted") view().insertItemAfter(view().rowAt(10), "new");
         mainScreen->gotoLine(2501);
         int py = view().rowAt(2500)->y + 3;
@@ -208,18 +210,10 @@ struct BindingCase {
 
 TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
     const BindingCase cases[] = {
-        {"QuickSave before InsertAfter",
-         {{"InsertAfter", KEY_BACK}, {"QuickSave", KEY_BACK}},
-         KEY_BACK,
-         true,
-         false,
-         false},
-        {"InsertAfter before OpenMenu",
-         {{"OpenMenu", KEY_MENU}, {"InsertAfter", KEY_MENU}},
-         KEY_MENU,
-         false,
-         true,
-         false},
+        {"QuickSave before InsertAfter", {{"InsertAfter", KEY_BACK}, {"QuickSave", KEY_BACK}},
+         KEY_BACK, true, false, false},
+        {"InsertAfter before OpenMenu", {{"OpenMenu", KEY_MENU}, {"InsertAfter", KEY_MENU}},
+         KEY_MENU, false, true, false},
         {"OpenMenu alone", {{"OpenMenu", KEY_MUSIC}}, KEY_MUSIC, false, false, true},
         {"another key", {{"OpenMenu", KEY_MUSIC}}, KEY_PLUS, false, false, false},
         {"a binding of 0 is no key", {{"QuickSave", 0}}, 0, false, false, false},

@@ -33,7 +33,7 @@ struct StartCase {
     std::string fileName;  // "@" likewise
     int selected;          // after the first repaint
     bool selectMode;
-    std::string message;  // an error the start shows, "" for none
+    std::string message;   // an error the start shows, "" for none
 };
 
 std::string expand(const std::string& s, const std::string& dir) {
@@ -61,11 +61,7 @@ TEST_F(StartupTest, CommandLineChoosesFileLineAndSelectMode) {
         {{"-l", "5"}, {hint}, "", 0, false, ""},
         // A single argument is always the file name.
         {{"-s"}, {}, "", -1, false, "Message 4 \"Error\" \"Can't open file:-s\" 50000"},
-        {{"@/none.txt"},
-         {},
-         "",
-         -1,
-         false,
+        {{"@/none.txt"}, {}, "", -1, false,
          "Message 4 \"Error\" \"Can't open file:@/none.txt\" 50000"},
     };
     for (const StartCase& c : cases) {
@@ -111,8 +107,7 @@ TEST_F(StartupTest, UnopenableSettingsStoreIsNamedAndNothingStarts) {
     writeFile("a.txt", "a\n");
     start({path("a.txt")});
     EXPECT_EQ(mainScreen, nullptr);
-    EXPECT_TRUE(
-        tracedSince(0, "Message 4 \"Error\" \"Can't open settings file:" + cfg + "\" 50000"));
+    EXPECT_TRUE(tracedSince(0, "Message 4 \"Error\" \"Can't open settings file:" + cfg + "\" 50000"));
     run("dismiss");
     // Later events reach nothing, and nothing breaks.
     size_t mark = traceMark();
@@ -141,8 +136,8 @@ TEST_F(StartupTest, StoredOrientationLaysTheScreenOutForItsSize) {
 
 TEST_F(StartupTest, OpenLastReopensTheFirstRecentFile) {
     writeFile("last.txt", "one\ntwo\n");
-    writeFile("config/kesto.cfg",
-              "OpenLast=1\nRF0=" + path("last.txt") + "\nRF1=" + path("other.txt") + "\n");
+    writeFile("config/kesto.cfg", "OpenLast=1\nRF0=" + path("last.txt") + "\nRF1=" +
+                                      path("other.txt") + "\n");
     start();
     EXPECT_THAT(rows(), ElementsAre("one", "two"));
     EXPECT_EQ(mainScreen->fileName, path("last.txt"));
@@ -172,8 +167,8 @@ TEST_F(StartupTest, OpenLastWithLineOnlyStillReopens) {
 TEST_F(StartupTest, RecentFileThatIsGoneKeepsTheHintRow) {
     writeFile("config/kesto.cfg", "OpenLast=1\nRF0=" + path("gone.txt") + "\n");
     start();
-    EXPECT_TRUE(
-        tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
+    EXPECT_TRUE(tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") +
+                                   "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
     EXPECT_EQ(mainScreen->fileName, "");
     // It stays in the list.
@@ -185,8 +180,8 @@ TEST_F(StartupTest, RecentFolderIsRefusedAndChangesNothing) {
     writeFile("folder/inside.txt", "x\n");
     writeFile("config/kesto.cfg", "OpenLast=1\nRF0=" + path("folder") + "\n");
     start();
-    EXPECT_TRUE(
-        tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("folder") + "\" 50000"));
+    EXPECT_TRUE(tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("folder") +
+                                   "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
 }
 

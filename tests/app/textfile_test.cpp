@@ -42,9 +42,7 @@ TEST_F(TextFileTest, ReadsAndWritesTheFormat) {
         {"empty file", "", {}, ""},
         {"two line ends", "\n\n", {"", ""}, "\n\n"},
         {"carriage returns kept", "a\r\nb\r\n", {"a\r", "b\r"}, "a\r\nb\r\n"},
-        {"zero bytes",
-         std::string("x\0y\n\0\n", 6),
-         {std::string("x\0y", 3), std::string(1, '\0')},
+        {"zero bytes", std::string("x\0y\n\0\n", 6), {std::string("x\0y", 3), std::string(1, '\0')},
          std::string("x\0y\n\0\n", 6)},
         {"invalid UTF-8", "\xff\xfe\xc3\n\x80", {"\xff\xfe\xc3", "\x80"}, "\xff\xfe\xc3\n\x80\n"},
     };
