@@ -50,5 +50,8 @@ bool MainScreen::saveFile(const std::string& path) {
         return false;
     }
     fileName = path;
+    // The file holds this text now, whichever command saved it: Undo back
+    // to here is the file's text again.
+    view.markClean();
     return true;
 }

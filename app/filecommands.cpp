@@ -20,7 +20,7 @@ std::string chooserStartPath() {
 
 bool chooserAnswer(int accepted, PBFileChooser* chooser, std::string* path) {
     if (!accepted || !chooser || !mainScreen) return false;
-    *path = chosenPath(chooser->dirList.dir, chooser->dirList.name);
+    *path = chooser->chosenPath();
     return true;
 }
 

@@ -28,7 +28,7 @@ void insertLine(bool after) {
     view.pendingUndo.kind = 1;
     view.pendingUndo.text.clear();
     view.pendingUndo.row = at;
-    view.undoStack.push_back(view.pendingUndo);
+    view.pushUndo(view.pendingUndo);
     currentItem = RowRef::at(at);
     view.editLine(true);
 }
@@ -40,7 +40,7 @@ void deleteLine() {
     view.pendingUndo.kind = 2;
     view.pendingUndo.text = view.rowString(at);
     view.pendingUndo.row = at;
-    view.undoStack.push_back(view.pendingUndo);
+    view.pushUndo(view.pendingUndo);
     view.removeRows(static_cast<size_t>(at), 1);
     currentItem = nullptr;
     view.modified = true;

@@ -38,17 +38,21 @@ LinkTarget parseLink(const std::string& text) {
 
 int bookPageIndex(const LinkTarget& link) {
     if (!link.hasArgument) return 0;
-    // Spaces before the number are allowed, as after the other separators;
-    // a page number too big for the reader's 32 bits is held at the largest.
-    long long value = 0;
-    size_t k = 0;
+    // Read as the C library reads a decimal number: white space, a sign,
+    // then digits. A page number beyond the reader's 32 bits is held at the
+    // nearest one it can store.
     const std::string& a = link.argument;
-    while (k < a.size() && a[k] == ' ') ++k;
+    size_t k = 0;
+    while (k < a.size() && (a[k] == ' ' || (a[k] >= '\t' && a[k] <= '\r'))) ++k;
+    bool negative = false;
+    if (k < a.size() && (a[k] == '+' || a[k] == '-')) negative = a[k++] == '-';
+    long long value = 0;
     while (k < a.size() && a[k] >= '0' && a[k] <= '9') {
         value = value * 10 + (a[k] - '0');
         if (value > INT32_MAX) value = INT32_MAX;
         ++k;
     }
+    if (negative) value = -value;
     return static_cast<int>(value - 1);
 }
 

@@ -17,8 +17,8 @@ struct LinkTarget {
 LinkTarget parseLink(const std::string& text);
 
 // The page index a "BOOK:" link asks for: the decimal number at the start
-// of the argument (after any spaces) minus 1 (-1 for none), 0 without an
-// argument.
+// of the argument, read as the C library reads one (white space and a
+// sign before the digits), minus 1 (-1 for none), 0 without an argument.
 int bookPageIndex(const LinkTarget& link);
 
 // Writes the page index into the book's data file (when it opens for

@@ -13,6 +13,7 @@
 #include "app/outline.h"
 #include "app/prefs.h"
 #include "app/search.h"
+#include "app/undorecords.h"
 #include "toolkit/textcodec.h"
 
 namespace {
@@ -198,7 +199,8 @@ std::string convertRow(const std::string& text, const unsigned short* t, bool to
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\0', start);
-        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string piece =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         out += toUnicode ? toUtf8(piece.c_str(), t) : fromUtf8(piece.c_str(), t);
         if (end == std::string::npos) return out;
         out += '\0';
@@ -209,14 +211,12 @@ std::string convertRow(const std::string& text, const unsigned short* t, bool to
 void convert(const char* table, bool toUnicode) {
     const unsigned short* t = codePageTable(table);
     PBTextDisplay& view = mainScreen->textDisplay;
-    for (size_t i = 0; i < view.rowCount(); ++i) {
-        std::string text(view.rowText(i));
-        std::string converted = convertRow(text, t, toUnicode);
-        if (converted == text) continue;
-        view.setRowText(i, converted);
-        // A converted text is a change Quit must ask about before it is lost.
-        view.modified = true;
-    }
+    // One Undo takes the whole conversion back; a converted text is a
+    // change Quit must ask about before it is lost.
+    size_t changed = rewriteRows(view, 0, view.rowCount(), [&](const std::string& text) {
+        return convertRow(text, t, toUnicode);
+    });
+    if (changed > 0) view.modified = true;
     // The rows' heights follow their new texts.
     view.update(true);
 }
@@ -315,10 +315,6 @@ void rotate_handler(int orientation) {
     if (mainScreen) mainScreen->relayout();
 }
 
-std::string chosenPath(const std::string& folder, const std::string& name) {
-    return name.empty() ? folder : folder + "/" + name;
-}
-
 void openChosenPath(const std::string& path) {
     if (mainScreen->loadFile(path, false)) add_recent_file(path);
     mainScreen->textDisplay.renumber();
@@ -331,11 +327,18 @@ void saveChosenPath(const std::string& path) {
 }
 
 void importChosenPath(const std::string& path) {
-    size_t before = mainScreen->textDisplay.rowCount();
-    mainScreen->loadFile(path, true);
-    // Inserted lines are a change Quit must ask about before they are lost.
-    if (mainScreen->textDisplay.rowCount() != before) mainScreen->textDisplay.modified = true;
-    mainScreen->textDisplay.renumber();
+    PBTextDisplay& view = mainScreen->textDisplay;
+    size_t before = view.rowCount();
+    int anchor = view.selectedIndex();
+    if (mainScreen->loadFile(path, true) && view.rowCount() > before) {
+        // The lines went in after the focused row, or at the end without
+        // one: one Undo takes them out again, and Quit asks before they
+        // are lost.
+        size_t first = anchor < 0 ? before : static_cast<size_t>(anchor) + 1;
+        recordInsertedRows(view, first, view.rowCount() - before);
+        view.modified = true;
+    }
+    view.renumber();
 }
 
 void resetMenus() {
@@ -350,7 +353,7 @@ void resetMenus() {
     mainMenu[mainEditSeparator].type = ITEM_SEPARATOR;
     mainMenu[mainEditOutline].type = ITEM_SUBMENU;
     mainMenu[mainUndo].type = ITEM_ACTIVE;
-    for (int entry : {optionsShowLineNumbers, optionsOpenLast, optionsEnableOutline,
-                      optionsIndent2, optionsIndent4})
+    for (int entry : {optionsShowLineNumbers, optionsOpenLast, optionsEnableOutline, optionsIndent2,
+                      optionsIndent4})
         optionsMenu[entry].type = ITEM_ACTIVE;
 }

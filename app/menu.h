@@ -51,8 +51,6 @@ void rotate_handler(int orientation);
 void openChosenPath(const std::string& path);
 void saveChosenPath(const std::string& path);
 void importChosenPath(const std::string& path);
-// The chooser's result: folder "/" name, or the folder alone without a name.
-std::string chosenPath(const std::string& folder, const std::string& name);
 
 // Every record back to how the program starts, the recent texts freed.
 void resetMenus();

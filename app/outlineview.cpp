@@ -76,14 +76,16 @@ std::vector<OutlineEntry> buildOutline(size_t count,
         }
         char first = at < text.size() ? text[at] : '\0';
 
+        // Inside a hidden subtree every line stays hidden, a hidden line
+        // too: it must not end the outer subtree's hiding at its own level.
+        if (previousMark == '!') {
+            if (hiddenLevel > 0 && level > hiddenLevel) continue;
+            hiddenLevel = 0;
+        }
         if (first == '#' || first == '!') {
             hiddenLevel = level;
             previousMark = '!';
             continue;
-        }
-        if (previousMark == '!') {
-            if (hiddenLevel > 0 && level > hiddenLevel) continue;
-            hiddenLevel = 0;
         }
 
         bool pageBreak = first == '@';

@@ -12,6 +12,7 @@
 #include "app/mainscreen.h"
 #include "app/outline.h"
 #include "app/safefile.h"
+#include "app/undorecords.h"
 #include "toolkit/pbfilechooser.h"
 
 namespace {
@@ -63,12 +64,13 @@ bool readLines(const std::string& path, std::vector<std::string>* lines) {
     return true;
 }
 
-// lines separated by 0x0A, none after the last; false when a write failed.
+// Each line followed by 0x0A, the last one too: a subtree that ends with
+// an empty line must not read back as one line fewer. False when a write
+// failed.
 bool putLines(std::FILE* f, const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && std::fputc('\n', f) == EOF) return false;
-        const std::string& l = lines[i];
+    for (const std::string& l : lines) {
         if (!l.empty() && std::fwrite(l.data(), 1, l.size(), f) != l.size()) return false;
+        if (std::fputc('\n', f) == EOF) return false;
     }
     return true;
 }
@@ -90,25 +92,37 @@ std::vector<std::string> focusedSubtree() {
     return subtreeLines(*view, static_cast<size_t>(at));
 }
 
+// Whether path names the document's own file: the same path, or another
+// path (a link, another spelling) to the same file.
+bool isDocumentFile(const std::string& path) {
+    if (!mainScreen || mainScreen->fileName.empty()) return false;
+    if (path == mainScreen->fileName) return true;
+    struct stat a, b;
+    return stat(path.c_str(), &a) == 0 && stat(mainScreen->fileName.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool writeOrReport(const std::string& path, const std::vector<std::string>& lines) {
-    if (writeLines(path, lines)) return true;
-    showError("Can't export file:", path);
-    return false;
+    // Asked before the write, which replaces the file by a new one.
+    bool own = isDocumentFile(path);
+    if (!writeLines(path, lines)) {
+        showError("Can't export file:", path);
+        return false;
+    }
+    if (own) {
+        // The file holds only the subtree now: the document differs from it
+        // whatever is undone, and Quit must ask before the rest is lost.
+        PBTextDisplay& view = mainScreen->textDisplay;
+        view.modified = true;
+        view.cleanDepth = PBTextDisplay::noCleanDepth;
+    }
+    return true;
 }
 
 // Labels, a layout and one partial update for the whole change.
 void repaint(PBTextDisplay& view) {
     view.needsLayout = true;
     mainScreen->update(false);
-}
-
-void pushRecord(PBTextDisplay& view, int kind, int row, int count, const std::string& text) {
-    UndoRecord r;
-    r.kind = kind;
-    r.row = row;
-    r.count = count;
-    r.text = text;
-    view.undoStack.push_back(std::move(r));
 }
 
 // Removes rows [first, end) with their records; sets modified.
@@ -130,9 +144,7 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
     LineStore rows;
     for (const std::string& l : lines) rows.append(prefix + l);
     view.insertRows(at, std::move(rows));
-    for (size_t k = 0; k < lines.size(); ++k)
-        pushRecord(view, 1, static_cast<int>(at + k), 0, view.rowString(int(at + k)));
-    pushRecord(view, 4, 0, static_cast<int>(lines.size()), std::string());
+    recordInsertedRows(view, at, lines.size());
     currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
     // New lines are a change: Quit must ask before they are thrown away.
     view.modified = true;
@@ -247,19 +259,12 @@ void shiftSubtree(bool demote) {
     int a = outlineLevel(view->rowString(at));
     if (!demote && a == 1) return;
     std::string unit = indentString(2);
-    size_t end = subtreeEnd(*view, root);
-    for (size_t i = root; i < end; ++i) {
-        std::string text = view->rowString(static_cast<int>(i));
-        pushRecord(*view, 0, static_cast<int>(i), 0, text);
+    rewriteRows(*view, root, subtreeEnd(*view, root), [&](const std::string& text) {
         // Promote takes leading spaces only: a row with fewer than a unit
         // keeps all of its text.
-        if (demote)
-            view->setRowText(i, unit + text);
-        else
-            view->setRowText(
-                i, std::string_view(text).substr(std::min(unit.size(), leadingSpaces(text))));
-    }
-    pushRecord(*view, 3, 0, static_cast<int>(end - root), std::string());
+        if (demote) return unit + text;
+        return text.substr(std::min(unit.size(), leadingSpaces(text)));
+    });
     // Shifted lines are a change: Quit must ask before they are thrown away.
     view->modified = true;
     repaint(*view);

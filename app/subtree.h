@@ -16,13 +16,15 @@ class PBTextDisplay;
 // level's indentation, where only leading spaces are ever removed (a line
 // with fewer keeps its text whole).
 std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root);
-// Writes subtreeLines of root to out, separated by 0x0A with none at the
-// end, and flushes. False when a write failed.
+// Writes subtreeLines of root to out, each followed by 0x0A, and flushes.
+// False when a write failed.
 bool writeSubtree(const PBTextDisplay& view, int root, std::FILE* out);
 
 // Writes the focused row's subtree to path (an empty file without one) so
 // that a failure leaves any previous file whole. The clipboard's path is
-// replaced, never written through a link. False, with
+// replaced, never written through a link. Written over the document's own
+// file, it leaves the document modified until it is saved or replaced by
+// another file. False, with
 // "Can't export file:PATH" shown, when the file could not be written.
 bool exportSubtree(const std::string& path);
 // Removes the focused row's subtree (kind 2 per row, then kind 5); sets

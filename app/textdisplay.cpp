@@ -433,7 +433,7 @@ void PBTextDisplay::replaceRows(LineStore&& rows) {
     dropSelection();
     currentItem = nullptr;
     // Its records name positions in the text that is gone.
-    undoStack.clear();
+    clearUndo();
     measuredFont_ = nullptr;
     selection_.setFocusable(!lines_.empty());
     if (focused) focusRow(0, false);
@@ -651,7 +651,7 @@ void edit_kbd_hndl(char* text) {
         PBTextDisplay& view = mainScreen->textDisplay;
         view.setRowText(static_cast<size_t>(currentItem.index()), text);
         view.modified = true;
-        view.undoStack.push_back(view.pendingUndo);
+        view.pushUndo(view.pendingUndo);
         view.update(true);
     }
     delete[] editBuffer;
@@ -712,7 +712,19 @@ void PBTextDisplay::undoRecord() {
     }
     if (currentItem) reveal(currentItem.index());
     if (r.kind != 6 && !undoStack.empty()) undoStack.pop_back();
-    modified = !(undoStack.empty() && modified);
+    // Back at the depth of the last read or save the text is the file's
+    // again; at any other depth it differs.
+    modified = undoStack.size() != cleanDepth;
+}
+
+void PBTextDisplay::pushUndo(const UndoRecord& r) {
+    if (undoStack.size() < cleanDepth) cleanDepth = noCleanDepth;
+    undoStack.push_back(r);
+}
+
+void PBTextDisplay::clearUndo() {
+    undoStack.clear();
+    cleanDepth = 0;
 }
 
 void PBTextDisplay::undoRowGroup(const UndoRecord& group) {

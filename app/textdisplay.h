@@ -82,6 +82,15 @@ public:
     // themselves: each is drawn from its row's position).
     void renumber();
 
+    // Pushes r as the newest record. A change made below cleanDepth (after
+    // undoing past it) leaves no depth at which the text matches the file.
+    void pushUndo(const UndoRecord& r);
+    // The text now matches its file (just read or saved).
+    void markClean() { cleanDepth = undoStack.size(); }
+    // Drops every record: the text they name is gone (a file read in its
+    // place, a new document). The text as it is now is the clean one.
+    void clearUndo();
+
     // Lays out when a change asked for it, then scrolls the selected row
     // into view; without a repaint.
     void refit();
@@ -130,6 +139,11 @@ public:
     bool showLineNumbers = false;
     UndoRecord pendingUndo;
     std::vector<UndoRecord> undoStack;
+    // undoStack's size when the text last matched its file, or noCleanDepth
+    // when no Undo can bring that text back. modified after an Undo is
+    // whether the size differs from it.
+    size_t cleanDepth = 0;
+    static constexpr size_t noCleanDepth = SIZE_MAX;
     std::string copiedLine;
 
     // What the view has cost since it was made: for benchmarks.

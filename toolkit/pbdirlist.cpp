@@ -28,28 +28,46 @@ bool workingDirectory(std::string* out) {
     return true;
 }
 
-// The folder above an absolute path, worked out on the text alone: empty
-// and "." components and repeated slashes are dropped and ".." takes the
-// component before it away, so a path typed as "/a//b/../c/" goes up to
-// "/a". The root is its own parent.
-std::string absoluteParent(const std::string& path) {
+// The folder above path, worked out on the text alone: empty and "."
+// components and repeated slashes are dropped and ".." takes the component
+// before it away, so "/a//b/../c/" goes up to "/a" and "w/sub/deep/../" to
+// "w". The root is its own parent. A relative path stays relative: above
+// its first component is the working folder, which "." also names, and a
+// path above the working folder ("..") goes one more "..". False when the
+// working folder is needed and cannot be read.
+bool parentFolder(const std::string& path, std::string* out) {
+    bool absolute = !path.empty() && path[0] == '/';
+    // A relative path's leading ".." components stay; no others remain.
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") {
+            parts.push_back(std::move(part));
+        } else if (!parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else if (!absolute) {
             parts.push_back(std::move(part));
         }
-        start = end + 1;
     }
-    if (!parts.empty()) parts.pop_back();
-    std::string parent;
-    for (const std::string& part : parts) parent += "/" + part;
-    return parent.empty() ? "/" : parent;
+    if (parts.empty() && !absolute) return workingDirectory(out);
+    if (!parts.empty() && parts.back() == "..")
+        parts.push_back("..");
+    else if (!parts.empty())
+        parts.pop_back();
+    if (parts.empty()) {
+        if (!absolute) return workingDirectory(out);
+        *out = "/";
+        return true;
+    }
+    std::string parent = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) parent += (i > 0 ? "/" : "") + parts[i];
+    *out = parent;
+    return true;
 }
 
 }  // namespace
@@ -64,8 +82,9 @@ void PBDirList::setPath(const std::string& pathArg) {
         name.clear();
     } else {
         size_t p = path.rfind('/');
-        if (p != std::string::npos && p != 0) {
-            dir = path.substr(0, p);
+        if (p != std::string::npos) {
+            // "/name" is a name in the root, as typed.
+            dir = p == 0 ? "/" : path.substr(0, p);
             name = path.substr(p + 1);
         } else {
             workingDirectory(&dir);
@@ -78,6 +97,9 @@ void PBDirList::setPath(const std::string& pathArg) {
 void PBDirList::readDirectory() {
     DIR* d = iv_opendir(dir.c_str());
     clear();
+    // A new listing starts at its top: the offset of a long folder shown
+    // before would hide ".." and the first rows, or every row.
+    scrollOffset = 0;
     // The bold font of the folder rows is one of the shared fonts that the
     // first getFont opens.
     getFont();
@@ -134,15 +156,8 @@ void PBDirList::openEntry(const std::string& text) {
         setPath(dir + "/" + text);
         return;
     }
-    if (!dir.empty() && dir[0] == '/') {
-        dir = absoluteParent(dir);
-    } else {
-        // A relative folder is cut at its last "/", trailing ones aside.
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        size_t p = dir.rfind('/');
-        if (p != std::string::npos) dir = dir.substr(0, p);
-        if (dir == ".") workingDirectory(&dir);
-    }
+    // Without a readable working folder a relative folder stays as it is.
+    parentFolder(dir, &dir);
     setPath(dir);
 }
 
@@ -156,6 +171,11 @@ int PBDirList::handle(int type, int par1, int par2) {
         if (type == EVT_KEYPRESS) return 1;
         if (type == EVT_KEYREPEAT) {
             if (PBFileChooser* chooser = dynamic_cast<PBFileChooser*>(parent)) {
+                // A highlighted file is the one held OK means, as its
+                // release would choose it; on ".." or a folder the name
+                // chosen before stands.
+                std::string entry = cur->getText();
+                if (entry != ".." && !isDirectory(dir + "/" + entry)) name = entry;
                 chooser->onButton(&chooser->okButton);
                 return 1;
             }

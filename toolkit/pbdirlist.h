@@ -17,13 +17,15 @@ public:
     int handle(int type, int par1, int par2) override;
 
     // A folder to show, or a folder and a file name (which need not exist);
-    // a path without a folder part names a file in the working folder.
-    // Reads the folder again and repaints.
+    // a path without a folder part names a file in the working folder, and
+    // "/name" a file in the root. Reads the folder again, from the top of
+    // the list, and repaints.
     void setPath(const std::string& path);
     // Selects the first row whose text is exactly text, if any.
     void selectName(const std::string& text);
-    // What choosing a row does: ".." walks up, anything else is set as a
-    // path inside dir.
+    // What choosing a row does: ".." walks up the text of dir (a relative
+    // dir to the working folder above its first part), anything else is set
+    // as a path inside dir.
     void openEntry(const std::string& text);
 
     // The chosen file name without folder; empty when none is chosen.

@@ -52,6 +52,8 @@ PBFileChooser::~PBFileChooser() {
 
 std::string PBFileChooser::chosenPath() const {
     if (dirList.name.empty()) return dirList.dir;
+    // A name in the root is "/name", as it was typed.
+    if (dirList.dir == "/") return dirList.dir + dirList.name;
     return dirList.dir + "/" + dirList.name;
 }
 
@@ -121,6 +123,9 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
     // list takes it, so that the keys still reach a control.
     PBWidget* cur = chooser->currentChild();
     if (chooser->focused && cur && !cur->focused) chooser->dirList.setFocus(true, false);
+    // The list has its size before it is filled: the row it selects is
+    // scrolled into view by the list's real height, not by none at all.
+    chooser->layout();
     chooser->setFilters(filters);
     chooser->dirList.setPath(startPath ? startPath : "");
     chooser->update(false);

@@ -41,7 +41,8 @@ public:
     // Completion of the path field's keyboard: the list follows the path.
     static void onPathTyped(const char* text);
 
-    // dirList's dir, followed by "/" and its name when one is chosen.
+    // dirList's dir, followed by "/" (unless dir is the root) and its name
+    // when one is chosen.
     std::string chosenPath() const;
 
     PBDirList dirList;

@@ -36,6 +36,24 @@ protected:
     }
 };
 
+// The file holds the text as the autosave wrote it: undoing back to there
+// makes the document its file's again, and undoing past it does not.
+TEST_F(AutosaveTest, UndoMeasuresChangesFromTheLastAutosave) {
+    writeFile("doc.txt", "a\nb\n");
+    start({path("doc.txt")});
+    menuOn(0, "Edit Line");
+    run("type first");
+    EXPECT_EQ(waitFor(60000), kTimerLine);
+    ASSERT_EQ(readFile("doc.txt"), "first\nb\n");
+    menuOn(1, "Edit Line");
+    run("type second");
+    menuOn(0, "Undo");
+    EXPECT_FALSE(view().modified);
+    menuOn(0, "Undo");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(view().modified) << "the file holds first, not a";
+}
+
 TEST_F(AutosaveTest, EachIntervalSavesTheNamedDocumentAndKeepsItsState) {
     writeFile("doc.txt", "a\nb\n");
     start({path("doc.txt")});

@@ -253,10 +253,15 @@ TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
     EXPECT_EQ(view().selectedIndex(), 5);
     // One repaint for the whole insertion.
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    // No undo record and no new file name, but a change Quit asks about.
-    EXPECT_TRUE(view().undoStack.empty());
+    // No new file name, but a change Quit asks about, which one Undo
+    // takes back: a record per line and their group.
+    EXPECT_EQ(view().undoStack.size(), 4u);
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+    view().undo();
+    EXPECT_THAT(rows(), ElementsAre("r1", "r2", "r3", "r4", "r5"));
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_FALSE(view().modified);
 }
 
 TEST_F(DocumentTest, InsertWithoutFocusedRowAppends) {

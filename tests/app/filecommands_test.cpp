@@ -237,13 +237,18 @@ TEST_F(FileCommandsTest, InsertFileAfterAddsTheLinesBelowTheCurrentRow) {
     pickRow("b.txt");
     emu::tap(kOkX, kOkY);
     EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "b0", "b1", "a2"}));
-    // Not an edit that can be undone, and not a new file, but a change
-    // Quit asks about.
-    EXPECT_TRUE(view().undoStack.empty());
+    // Not a new file, but a change Quit asks about and one Undo takes
+    // back.
+    EXPECT_FALSE(view().undoStack.empty());
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(mainScreen->fileName, path("a.txt"));
     EXPECT_TRUE(recent().empty());
     EXPECT_EQ(readFile("a.txt"), "a0\na1\na2\n");
+    run("hold OK");
+    run("menu Undo");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
+    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_FALSE(view().modified);
 }
 
 TEST_F(FileCommandsTest, SecondChooserUseShowsItsOwnTitleAndPatterns) {

@@ -85,6 +85,70 @@ TEST_F(LineEditTest, UndoAfterSaveSetsTheFlag) {
     EXPECT_TRUE(view().modified);
 }
 
+// The flag after each step of a session that reads, edits, saves and
+// undoes: whether the rows differ from the file as last read or saved.
+TEST_F(LineEditTest, TheFlagSaysWhetherTheTextDiffersFromTheLastReadOrSave) {
+    struct Step {
+        std::string command;  // "edit N TEXT", "save", "undo", "import"
+        std::vector<std::string> rows;
+        bool modified;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    writeFile("g.txt", "g1\ng2\n");
+    const Case cases[] = {
+        {"an inserted file is undone with the edits around it",
+         {{"edit 1 B", {"a", "B"}, true},
+          {"import", {"a", "g1", "g2", "B"}, true},
+          {"edit 0 A", {"A", "g1", "g2", "B"}, true},
+          {"undo", {"a", "g1", "g2", "B"}, true},
+          {"undo", {"a", "B"}, true},
+          {"undo", {"a", "b"}, false}}},
+        {"undo back to a save clears it, past it sets it",
+         {{"edit 0 b", {"b", "b"}, true},
+          {"save", {"b", "b"}, false},
+          {"edit 0 c", {"c", "b"}, true},
+          {"undo", {"b", "b"}, false},
+          {"undo", {"a", "b"}, true}}},
+        // After undoing past the save a new change leaves no way back to
+        // the saved text, even at the saved depth.
+        {"a change below a save",
+         {{"edit 0 A", {"A", "b"}, true},
+          {"edit 1 B", {"A", "B"}, true},
+          {"save", {"A", "B"}, false},
+          {"undo", {"A", "b"}, true},
+          {"undo", {"a", "b"}, true},
+          {"edit 0 X", {"X", "b"}, true},
+          {"edit 1 Y", {"X", "Y"}, true},
+          {"edit 0 Z", {"Z", "Y"}, true},
+          {"undo", {"X", "Y"}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetKesto();
+        emu::reset();
+        startOn("a\nb\n");
+        for (const Step& s : c.steps) {
+            if (s.command == "save") {
+                saveChosenPath(path("doc.txt"));
+            } else if (s.command == "undo") {
+                menuOn(0, "Undo");
+            } else if (s.command == "import") {
+                focusRow(0);
+                importChosenPath(path("g.txt"));
+            } else {
+                int row = s.command[5] - '0';
+                menuOn(row, "Edit Line");
+                run("type " + s.command.substr(7));
+            }
+            EXPECT_EQ(rows(), s.rows) << s.command;
+            EXPECT_EQ(view().modified, s.modified) << s.command;
+        }
+    }
+}
+
 TEST_F(LineEditTest, DeleteLastRowAndUndoBringsItBackAtTheEnd) {
     startOn("a\nb\nc\n");
     size_t mark = traceMark();
@@ -190,62 +254,72 @@ struct UndoCase {
     std::vector<std::string> rows;  // after one Undo of a, b, c, d
     std::string current;            // text of currentItem, "<none>"
     size_t left;                    // records left
-    bool modifiedBefore, modifiedAfter;
+    size_t clean;                   // the depth of the last read or save
+    bool modifiedAfter;
     bool nothingToUndo;  // an inner run found the stack empty
 };
 
 TEST_F(LineEditTest, UndoOfEveryRecordKind) {
     const std::vector<std::string> abcd = {"a", "b", "c", "d"};
-    // Unless the case says otherwise the flag was off, and Undo sets it:
-    // it is cleared only when the last record goes while it is on.
+    const size_t none = PBTextDisplay::noCleanDepth;
+    // The flag is on before every Undo; after it, it says whether the stack
+    // is at another depth than the last read or save.
+    // clang-format off
     const UndoCase cases[] = {
-        {"0: the text returns", {{0, 1, 0, "old"}}, {"a", "old", "c", "d"}, "old", 0, false, true,
-         false},
-        {"0 of a row that is gone", {{0, 9, 0, "old"}}, abcd, "<none>", 0, false, true, false},
-        {"1: the inserted row goes", {{1, 1, 0, ""}}, {"a", "c", "d"}, "<none>", 0, false, true,
-         false},
-        {"1 of a row that is gone", {{1, -1, 0, ""}}, abcd, "<none>", 0, false, true, false},
-        {"2: the deleted row returns", {{2, 1, 0, "x"}}, {"a", "x", "b", "c", "d"}, "x", 0, false,
-         true, false},
-        {"2 past the end appends", {{2, 7, 0, "x"}}, {"a", "b", "c", "d", "x"}, "x", 0, false,
-         true, false},
+        {"0: the text returns", {{0, 1, 0, "old"}},
+         {"a", "old", "c", "d"}, "old", 0, 0, false, false},
+        {"0 of a row that is gone", {{0, 9, 0, "old"}},
+         abcd, "<none>", 0, 0, false, false},
+        {"1: the inserted row goes", {{1, 1, 0, ""}},
+         {"a", "c", "d"}, "<none>", 0, 0, false, false},
+        {"1 of a row that is gone", {{1, -1, 0, ""}},
+         abcd, "<none>", 0, 0, false, false},
+        {"2: the deleted row returns", {{2, 1, 0, "x"}},
+         {"a", "x", "b", "c", "d"}, "x", 0, 0, false, false},
+        {"2 past the end appends", {{2, 7, 0, "x"}},
+         {"a", "b", "c", "d", "x"}, "x", 0, 0, false, false},
         {"3: a group of edits, newest first",
-         {{0, 0, 0, "A"}, {0, 2, 0, "C"}, {0, 0, 0, "AA"}, {3, -1, 3, ""}}, {"A", "b", "C", "d"},
-         "A", 0, false, true, false},
-        {"4: a group of insertions", {{1, 1, 0, ""}, {1, 2, 0, ""}, {4, -1, 2, ""}}, {"a", "d"},
-         "<none>", 0, false, true, false},
+         {{0, 0, 0, "A"}, {0, 2, 0, "C"}, {0, 0, 0, "AA"}, {3, -1, 3, ""}},
+         {"A", "b", "C", "d"}, "A", 0, 0, false, false},
+        {"4: a group of insertions", {{1, 1, 0, ""}, {1, 2, 0, ""}, {4, -1, 2, ""}},
+         {"a", "d"}, "<none>", 0, 0, false, false},
         {"5: a group of deletions (rows 1 and 2 deleted at 1)",
-         {{2, 1, 0, "y"}, {2, 1, 0, "z"}, {5, -1, 2, ""}}, {"a", "y", "z", "b", "c", "d"}, "y", 0,
-         false, true, false},
+         {{2, 1, 0, "y"}, {2, 1, 0, "z"}, {5, -1, 2, ""}},
+         {"a", "y", "z", "b", "c", "d"}, "y", 0, 0, false, false},
         {"5 past the end appends in order", {{2, 4, 0, "y"}, {2, 5, 0, "z"}, {5, -1, 2, ""}},
-         {"a", "b", "c", "d", "y", "z"}, "y", 0, false, true, false},
+         {"a", "b", "c", "d", "y", "z"}, "y", 0, 0, false, false},
         {"a group below older records keeps them",
-         {{0, 3, 0, "keep"}, {0, 1, 0, "B"}, {3, -1, 1, ""}}, {"a", "B", "c", "d"}, "B", 1, false,
-         true, false},
+         {{0, 3, 0, "keep"}, {0, 1, 0, "B"}, {3, -1, 1, ""}},
+         {"a", "B", "c", "d"}, "B", 1, 0, true, false},
         {"a group counting more records than there are", {{0, 1, 0, "B"}, {3, -1, 5, ""}},
-         {"a", "B", "c", "d"}, "B", 0, false, true, false},
-        {"an unknown kind is dropped", {{9, 1, 0, "x"}}, abcd, "<none>", 0, false, true, false},
-        {"the last record goes while modified", {{0, 1, 0, "B"}}, {"a", "B", "c", "d"}, "B", 0,
-         true, false, false},
-        {"records are left while modified", {{0, 0, 0, "A"}, {0, 1, 0, "B"}},
-         {"a", "B", "c", "d"}, "B", 1, true, true, false},
-        // Kind 6 runs Undo twice, each with its own last step, and then its
-        // own: off -> on (one left) -> off (none left) -> on.
+         {"a", "B", "c", "d"}, "B", 0, 0, false, false},
+        {"an unknown kind is dropped", {{9, 1, 0, "x"}},
+         abcd, "<none>", 0, 0, false, false},
+        {"records are left above the read", {{0, 0, 0, "A"}, {0, 1, 0, "B"}},
+         {"a", "B", "c", "d"}, "B", 1, 0, true, false},
+        {"back to a save", {{0, 0, 0, "A"}, {0, 1, 0, "B"}},
+         {"a", "B", "c", "d"}, "B", 1, 1, false, false},
+        {"past a save", {{0, 1, 0, "B"}},
+         {"a", "B", "c", "d"}, "B", 0, 1, true, false},
+        {"no depth is the file's", {{0, 1, 0, "B"}},
+         {"a", "B", "c", "d"}, "B", 0, none, true, false},
+        // Kind 6 runs Undo twice; the flag is that of where the stack ends.
         {"6: two operations undone together", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
-         {"A", "b", "c", "D"}, "A", 0, false, true, false},
-        {"6 emptying the stack while modified", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
-         {"A", "b", "c", "D"}, "A", 0, true, true, false},
-        // off -> on (none left) -> "Nothing to undo" -> off.
-        {"6 with one record below", {{0, 2, 0, "C"}, {6, -1, 0, ""}}, {"a", "b", "C", "d"}, "C",
-         0, false, false, true},
+         {"A", "b", "c", "D"}, "A", 0, 0, false, false},
+        {"6 past a save", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
+         {"A", "b", "c", "D"}, "A", 0, 3, true, false},
+        {"6 with one record below", {{0, 2, 0, "C"}, {6, -1, 0, ""}},
+         {"a", "b", "C", "d"}, "C", 0, 0, false, true},
     };
+    // clang-format on
     for (const UndoCase& c : cases) {
         SCOPED_TRACE(c.what);
         resetKesto();
         emu::reset();
         startOn("a\nb\nc\nd\n");
         view().undoStack = c.stack;
-        view().modified = c.modifiedBefore;
+        view().cleanDepth = c.clean;
+        view().modified = true;
         currentItem = nullptr;
         size_t mark = traceMark();
         view().undo();

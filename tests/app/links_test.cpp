@@ -46,11 +46,25 @@ TEST(LinkParts, BookPageIndexIsThePageMinusOne) {
         std::string text;
         int page;
     } const cases[] = {
-        {"/a.pdf:12", 11}, {"/a.pdf:1", 0},
-        {"/a.pdf:0", -1},  {"/a.pdf:x", -1},
-        {"/a.pdf:", -1},   {"/a.pdf", 0},
-        {"/a.pdf:7x", 6},  {"/a.pdf: 12", 11},
-        {"/a.pdf:-3", -1}, {"/a.pdf:99999999999", INT32_MAX - 1},
+        {"/a.pdf:12", 11},
+        {"/a.pdf:1", 0},
+        {"/a.pdf:0", -1},
+        {"/a.pdf:x", -1},
+        {"/a.pdf:", -1},
+        {"/a.pdf", 0},
+        {"/a.pdf:7x", 6},
+        {"/a.pdf: 12", 11},
+        {"/a.pdf:99999999999", INT32_MAX - 1},
+        // Read as the C library reads a number: blanks, then a sign.
+        {"/a.pdf:+3", 2},
+        {"/a.pdf:\t3", 2},
+        {"/a.pdf: \t 3", 2},
+        {"/a.pdf:-3", -4},
+        {"/a.pdf:+", -1},
+        {"/a.pdf:+ 3", -1},
+        {"/a.pdf:+-3", -1},
+        {"/a.pdf:\t", -1},
+        {"/a.pdf:-99999999999", INT32_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(bookPageIndex(parseLink(c.text)), c.page) << c.text;
 }

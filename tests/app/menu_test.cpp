@@ -279,15 +279,20 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         size_t mark = traceMark();
         menu_handler(c.action);
         EXPECT_THAT(rows(), ElementsAre(c.out, "second"));
-        // No undo record, file name or label changes; the current row
-        // stays; one repaint. A row that changed is a change Quit asks
-        // about.
-        EXPECT_EQ(view().undoStack.size(), 1u);
+        // No file name or label changes; the current row stays; one
+        // repaint. A row that changed is a change Quit asks about, with a
+        // record and its group; an unchanged text makes none.
+        EXPECT_EQ(view().undoStack.size(), c.out != c.in ? 3u : 1u);
         EXPECT_EQ(view().modified, c.out != c.in);
         EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
         EXPECT_THAT(labels(), ElementsAre("1", "2"));
         EXPECT_EQ(currentItem.index(), 1);
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+        if (c.out == c.in) continue;
+        // One Undo takes the conversion back and leaves the older record.
+        view().undo();
+        EXPECT_THAT(rows(), ElementsAre(c.in, "second"));
+        EXPECT_EQ(view().undoStack.size(), 1u);
     }
 }
 
@@ -302,7 +307,7 @@ TEST_F(MenuTest, ConversionKeepsWhatFollowsAZeroByte) {
     EXPECT_THAT(rows(), ElementsAre(row));
 }
 
-TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndRecordsNoUndo) {
+TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndOneUndoTakesItBack) {
     std::string part;
     for (int i = 0; i < 5000; ++i) part += "p" + std::to_string(i) + "\n";
     writeFile("part.txt", part);
@@ -318,15 +323,22 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndRecordsNoUndo) {
     EXPECT_EQ(view().rowLabel(0), "   1");
     EXPECT_EQ(view().rowLabel(5002), "5003");
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_EQ(view().undoStack.size(), 5001u);
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
-    // The failed import changes nothing.
+    // The failed import changes nothing and records nothing.
     mark = traceMark();
     importChosenPath(path("missing.txt"));
     EXPECT_TRUE(tracedSince(
         mark, "Message 4 \"Error\" \"Can't open file:" + path("missing.txt") + "\" 50000"));
     EXPECT_EQ(view().rowCount(), 5003u);
+    EXPECT_EQ(view().undoStack.size(), 5001u);
+    // One Undo, one repaint, and the document is the file's again.
+    mark = traceMark();
+    view().undo();
+    EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    EXPECT_FALSE(view().modified);
 }
 
 }  // namespace

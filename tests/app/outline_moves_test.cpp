@@ -227,7 +227,7 @@ TEST_F(OutlineMovesTest, TheFocusStaysBehindSoASecondMoveMovesTheNextLine) {
     outlineAction(kDown);
     EXPECT_THAT(rows(), ElementsAre("Q", "  q", "N", "T", "U"));
     // The moved subtree is what the clipboard holds now.
-    EXPECT_EQ(readFile("kestobuffer.txt"), "N");
+    EXPECT_EQ(readFile("kestobuffer.txt"), "N\n");
     focusRow(4);
     outlineAction(48);
     EXPECT_THAT(rows(), ElementsAre("Q", "  q", "N", "T", "N", "U"));

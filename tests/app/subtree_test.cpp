@@ -44,19 +44,24 @@ struct CopyCase {
 
 TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
     const CopyCase cases[] = {
-        {"root at level 2", 2, {"x", "  A", "    B", "      C", "  D"}, 1, "A\n  B\n    C"},
-        {"a root without children", 2, {"A", "B"}, 0, "A"},
-        {"a whole document", 2, {"A", "  B", "  C"}, 0, "A\n  B\n  C"},
-        {"an empty line ends it", 2, {"A", "  B", "", "  C"}, 0, "A\n  B"},
-        {"unit 4", 4, {"    A", "        B", "         C", "D"}, 0, "A\n    B\n     C"},
-        {"carriage returns stay", 2, {"A\r", "  B\r"}, 0, "A\r\n  B\r"},
+        {"root at level 2", 2, {"x", "  A", "    B", "      C", "  D"}, 1, "A\n  B\n    C\n"},
+        {"a root without children", 2, {"A", "B"}, 0, "A\n"},
+        {"a whole document", 2, {"A", "  B", "  C"}, 0, "A\n  B\n  C\n"},
+        {"an empty line ends it", 2, {"A", "  B", "", "  C"}, 0, "A\n  B\n"},
+        {"unit 4", 4, {"    A", "        B", "         C", "D"}, 0, "A\n    B\n     C\n"},
+        {"carriage returns stay", 2, {"A\r", "  B\r"}, 0, "A\r\n  B\r\n"},
         // Three spaces are level 3 and would need four removed: only the
         // spaces go, never text.
-        {"a root short of its indentation", 2, {"   xyz", "       child"}, 0, "xyz\n   child"},
+        {"a root short of its indentation", 2, {"   xyz", "       child"}, 0, "xyz\n   child\n"},
         // With unit 3 a level-2 child may have fewer spaces than the four
         // the re-indentation uses.
-        {"an odd unit", 3, {"A", " B", "     C"}, 0, "A\n B\n     C"},
-        {"an empty subtree line", 2, {"  A", ""}, 0, "A"},
+        {"an odd unit", 3, {"A", " B", "     C"}, 0, "A\n B\n     C\n"},
+        {"an empty subtree line", 2, {"  A", ""}, 0, "A\n"},
+        // A subtree whose text is one empty line is that line, not an
+        // empty file.
+        {"a single empty line", 2, {"x", "", "y"}, 1, "\n"},
+        {"a root of only spaces", 2, {"x", "    ", "y"}, 1, "\n"},
+        {"a root of only spaces with a child", 2, {"  ", "      z"}, 0, "\n    z\n"},
     };
     for (const CopyCase& c : cases) {
         startOn(lines(c.doc));
@@ -73,13 +78,52 @@ TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
     }
 }
 
+// A subtree that is one empty line (or only spaces) goes out and comes
+// back as that line, through the clipboard and through an exported file.
+TEST_F(SubtreeTest, AnEmptyLineSurvivesCutAndPasteAndExportAndImport) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> doc;
+        int focus;  // the line taken out and put back
+    };
+    // Before the line that took its place, or after the line before it at
+    // the end of the document.
+    auto putBack = [](int at, const std::string& file) {
+        bool before = static_cast<size_t>(at) < view().rowCount();
+        focusRow(before ? at : at - 1);
+        importSubtreeFile(file, 0, before);
+    };
+    const Case cases[] = {
+        {"an empty line", {"A", "", "B"}, 1},
+        {"a line of spaces at its level", {"A", "  ", "  B"}, 1},
+        {"spaces at the end of the document", {"A", "  x", "  "}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn(lines(c.doc));
+        focusRow(c.focus);
+        outlineAction(47);
+        ASSERT_EQ(view().rowCount(), c.doc.size() - 1);
+        putBack(c.focus, path("kestobuffer.txt"));
+        EXPECT_THAT(rows(), ElementsAreArray(c.doc));
+
+        focusRow(c.focus);
+        ASSERT_TRUE(exportSubtree(path("one.txt")));
+        EXPECT_EQ(readFile("one.txt"), "\n");
+        outlineAction(42);
+        putBack(c.focus, path("one.txt"));
+        EXPECT_THAT(rows(), ElementsAreArray(c.doc));
+        resetKesto();
+    }
+}
+
 TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
     startOn("a\n  b\nc\n");
     std::FILE* f = std::fopen(path("out.txt").c_str(), "w");
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(writeSubtree(view(), 0, f));
     // Flushed: readable before the stream is closed.
-    EXPECT_EQ(readFile("out.txt"), "a\n  b");
+    EXPECT_EQ(readFile("out.txt"), "a\n  b\n");
     std::fclose(f);
 }
 
@@ -88,7 +132,7 @@ TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
     focusRow(1);
     size_t mark = traceMark();
     outlineAction(47);
-    EXPECT_EQ(clipboard(), "a\n  b");
+    EXPECT_EQ(clipboard(), "a\n  b\n");
     EXPECT_THAT(rows(), ElementsAre("r", "  c", "d"));
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(view().selectedIndex(), 1);  // the line that followed
@@ -363,7 +407,7 @@ TEST_F(SubtreeTest, ClipboardLinkIsReplacedNeverFollowed) {
     struct stat st;
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(clipboard(), "A\n  b");
+    EXPECT_EQ(clipboard(), "A\n  b\n");
     outlineAction(48);
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "A", "  b"));
 }
@@ -383,7 +427,44 @@ TEST_F(SubtreeTest, ClipboardOfAnotherUserIsNotRead) {
     struct stat st;
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid());
-    EXPECT_EQ(clipboard(), "A");
+    EXPECT_EQ(clipboard(), "A\n");
+}
+
+// The chooser starts on the document's own file, so OK there writes the
+// subtree over it: from then on the document differs from its file, and
+// Quit must ask, whatever is undone, until it is saved again.
+TEST_F(SubtreeTest, ExportOverTheDocumentsOwnFileMarksItChanged) {
+    struct Case {
+        const char* what;
+        std::string target;  // in the private folder
+        bool own;
+    };
+    const Case cases[] = {
+        {"its own path", "doc.txt", true},
+        {"another spelling of it", "./doc.txt", true},
+        {"a link to it", "link.txt", true},
+        {"another file", "other.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn("A\n  b\nC\n");
+        ASSERT_EQ(symlink(path("doc.txt").c_str(), path("link.txt").c_str()), 0);
+        focusRow(0);
+        ASSERT_TRUE(exportSubtree(path(c.target)));
+        EXPECT_EQ(readFile("doc.txt"), c.own ? "A\n  b\n" : "A\n  b\nC\n");
+        EXPECT_EQ(view().modified, c.own);
+        // An edit undone again is no way back to the file's text.
+        menuOn(2, "Edit Line");
+        run("type D");
+        undo();
+        EXPECT_EQ(view().modified, c.own);
+        // Saving makes document and file one again.
+        saveChosenPath(path("doc.txt"));
+        EXPECT_FALSE(view().modified);
+        EXPECT_EQ(readFile("doc.txt"), "A\n  b\nC\n");
+        ASSERT_EQ(unlink(path("link.txt").c_str()), 0);
+        resetKesto();
+    }
 }
 
 TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
@@ -392,7 +473,7 @@ TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
     ASSERT_EQ(symlink(path("real.txt").c_str(), path("link.txt").c_str()), 0);
     focusRow(0);
     EXPECT_TRUE(exportSubtree(path("link.txt")));
-    EXPECT_EQ(readFile("real.txt"), "A\n  b");
+    EXPECT_EQ(readFile("real.txt"), "A\n  b\n");
 }
 
 TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
@@ -407,7 +488,7 @@ TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
     EXPECT_EQ(chooser->dirList.dir, dir());  // the document's folder
     chooser->dirList.name = "tree.txt";
     chooser->onButton(&chooser->okButton);
-    EXPECT_EQ(readFile("tree.txt"), "A\n  b");
+    EXPECT_EQ(readFile("tree.txt"), "A\n  b\n");
 
     focusRow(2);
     outlineAction(45);

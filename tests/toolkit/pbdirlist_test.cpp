@@ -117,7 +117,7 @@ TEST_F(DirListTest, SetPathTakesFoldersFilesAndBarePathsApart) {
         {root + "/missing/", root + "/missing", "", ".."},  // a folder that is not there
         {root + "/missing/x.txt", root + "/missing", "x.txt", "(none)"},
         {"inner.txt", cwd, "inner.txt", "inner.txt"},  // no folder part
-        {"/inner.txt", cwd, "/inner.txt", "(none)"},   // its only "/" comes first
+        {"/inner.txt", "/", "inner.txt", "(none)"},    // a name in the root, as typed
         {"", cwd, "", ".."},
     };
     for (const Case& c : cases) {
@@ -133,6 +133,8 @@ TEST_F(DirListTest, SetPathTakesFoldersFilesAndBarePathsApart) {
 
 TEST_F(DirListTest, ParentRowWalksUpByThePathText) {
     ASSERT_EQ(chdir(root.c_str()), 0);
+    ASSERT_EQ(mkdir(path("Zeta/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("Zeta/sub/deep").c_str(), 0755), 0);
     struct Case {
         std::string from, to;
     };
@@ -143,11 +145,18 @@ TEST_F(DirListTest, ParentRowWalksUpByThePathText) {
         {root + "/Zeta/../docs", root},  // ".." typed into the path counts
         {root + "/docs/./", root},
         {"/tmp", "/"},
-        {"/", "/"},        // the root is its own parent
-        {"docs", "docs"},  // a relative folder without "/" stays
-        {"docs/", "docs"},
+        {"/", "/"},  // the root is its own parent
+        // A relative folder walks up its own text, and above its first
+        // part is the working folder.
+        {"docs", root},
+        {"docs/", root},
+        {"Zeta/sub", "Zeta"},
+        {"Zeta/sub/deep/../", "Zeta"},  // ".." typed in is a level down and up
+        {"Zeta//sub/./deep", "Zeta/sub"},
+        {"Zeta/..", root},
         {".", root},  // "." becomes the working folder
         {"./docs", root},
+        {"..", "../.."},  // above the working folder, by the text too
     };
     for (const Case& c : cases) {
         list.setPath(c.from);

@@ -368,4 +368,139 @@ TEST_F(FileChooserTest, PathFieldThatHadTheFocusHandsItToTheListInOpenMode) {
     EXPECT_EQ(selected(), "Notes");
 }
 
+// Rows as the person sees them: wholly inside the list's area.
+bool shown(PBDirList& list, PBListBoxItem* row) {
+    return row->y >= list.y + list.captionHeight() &&
+           row->y + row->getHeight() <= list.y + list.getHeight();
+}
+
+// Every listing starts at its top, the first opening in a process and a
+// typed path after a long folder scrolled down included, and the row it
+// selects is in view.
+TEST_F(FileChooserTest, EveryListingStartsAtItsTop) {
+    for (int i = 100; i < 160; ++i) writeFile("many/f" + std::to_string(i) + ".txt", "");
+    // The first opening, on a file far down a long folder.
+    openFileChooser("Save", path("many/f159.txt").c_str(), "*", 1, chosen);
+    PBDirList& list = chooser().dirList;
+    ASSERT_EQ(selected(), "f159.txt");
+    EXPECT_TRUE(shown(list, list.selectedItem()));
+    // A typed path to a short folder, with a name not listed there: no
+    // row is selected that would scroll the list back.
+    chooser().pathInput.setFocus(true, true);
+    emu::key(KEY_OK);
+    ASSERT_TRUE(emu::command("type " + path("docs/new.txt")));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "inner.txt"}));
+    EXPECT_EQ(list.scrollOffset, 0);
+    EXPECT_TRUE(shown(list, list.items[0]));
+    EXPECT_TRUE(shown(list, list.items[1]));
+    emu::key(KEY_BACK);
+
+    // The first opening again, on the long folder itself: ".." is the top
+    // row, where a tap takes it.
+    delete PBFileChooser::chooserInstance;
+    openFileChooser("Open", path("many").c_str(), "*", 0, chosen);
+    PBDirList& again = chooser().dirList;
+    ASSERT_EQ(selected(), "..");
+    EXPECT_EQ(again.scrollOffset, 0);
+    PBListBoxItem* top = again.items[0];
+    EXPECT_TRUE(shown(again, top));
+    emu::tap(top->x + 20, top->y + top->getHeight() / 2);
+    EXPECT_EQ(again.dir, dir());
+}
+
+// Holding OK confirms the chooser with the highlighted file, as releasing
+// OK on it and then OK would; on ".." or a folder the name chosen before
+// stands.
+TEST_F(FileChooserTest, HeldOkTakesTheHighlightedFile) {
+    struct Case {
+        int downs;  // from a.txt, in "..", Notes, docs, B.TXT, a.txt, c.cfg, d.md
+        std::string name;
+    };
+    const Case cases[] = {
+        {0, "a.txt"},  {1, "c.cfg"}, {2, "d.md"}, {-1, "B.TXT"}, {-2, "a.txt"},  // docs, a folder
+        {-4, "a.txt"},                                                           // ".."
+    };
+    for (const Case& c : cases) {
+        answers.clear();
+        openFileChooser("Open", path("a.txt").c_str(), "*", 0, chosen);
+        ASSERT_EQ(selected(), "a.txt");
+        for (int k = 0; k < c.downs; ++k) emu::key(KEY_DOWN);
+        for (int k = 0; k > c.downs; --k) emu::key(KEY_UP);
+        emu::send(EVT_KEYPRESS, KEY_OK);
+        emu::send(EVT_KEYREPEAT, KEY_OK, 1);
+        emu::send(EVT_KEYREPEAT, KEY_OK, 2);
+        emu::send(EVT_KEYRELEASE, KEY_OK);
+        ASSERT_EQ(answers.size(), 1u) << c.downs;
+        EXPECT_EQ(answers[0].accepted, 1) << c.downs;
+        EXPECT_EQ(answers[0].dir, dir()) << c.downs;
+        EXPECT_EQ(answers[0].name, c.name) << c.downs;
+    }
+}
+
+// A typed absolute name is that path, not a name in the working folder.
+// Nothing is written: the answer only names it.
+TEST_F(FileChooserTest, TypedNameInTheRootIsThatPath) {
+    openFileChooser("Save", path("a.txt").c_str(), "*", 1, chosen);
+    chooser().pathInput.setFocus(true, true);
+    emu::key(KEY_OK);
+    ASSERT_TRUE(emu::command("type /kesto-no-such-file.txt"));
+    EXPECT_EQ(chooser().dirList.dir, "/");
+    EXPECT_EQ(chooser().dirList.name, "kesto-no-such-file.txt");
+    EXPECT_EQ(chooser().chosenPath(), "/kesto-no-such-file.txt");
+    EXPECT_EQ(chooser().pathInput.getText(), "/kesto-no-such-file.txt");
+    emu::tap(kOkX, kOkY);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(chooser().chosenPath(), "/kesto-no-such-file.txt");
+}
+
+// The chooser from a working folder inside the private one, on relative
+// paths: the tree w/sub/deep beside the files every case has.
+class RelativePathChooserTest : public FileChooserTest {
+protected:
+    void SetUp() override {
+        FileChooserTest::SetUp();
+        for (const char* d : {"w", "w/sub", "w/sub/deep"})
+            ASSERT_EQ(mkdir(path(d).c_str(), 0755), 0) << d;
+        writeFile("w/sub/s.txt", "s");
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        savedCwd_ = cwd;
+        ASSERT_EQ(chdir(dir().c_str()), 0);
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        working = cwd;
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
+        FileChooserTest::TearDown();
+    }
+    std::string working;
+
+private:
+    std::string savedCwd_;
+};
+
+TEST_F(RelativePathChooserTest, ParentRowGoesUpARelativeFolder) {
+    struct Case {
+        std::string start, up;
+        std::vector<std::string> rows;  // of the folder above
+    };
+    const Case cases[] = {
+        {"w/sub/deep/../", "w", {"..", "sub"}},
+        {"w/sub", "w", {"..", "sub"}},
+        {"w/sub/deep", "w/sub", {"..", "deep", "s.txt"}},
+        {"w", working, {"..", "Notes", "docs", "w", "B.TXT", "a.txt", "c.cfg", "d.md"}},
+        {"w/", working, {"..", "Notes", "docs", "w", "B.TXT", "a.txt", "c.cfg", "d.md"}},
+    };
+    for (const Case& c : cases) {
+        openFileChooser("Open", c.start.c_str(), "*", 0, chosen);
+        ASSERT_EQ(chooser().dirList.dir, c.start);
+        ASSERT_EQ(selected(), "..") << c.start;
+        emu::key(KEY_OK);
+        EXPECT_EQ(chooser().dirList.dir, c.up) << c.start;
+        EXPECT_EQ(rows(), c.rows) << c.start;
+        EXPECT_EQ(chooser().pathInput.getText(), c.up) << c.start;
+        emu::key(KEY_BACK);
+    }
+}
+
 }  // namespace

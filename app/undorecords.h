@@ -1,0 +1,25 @@
+// The records of commands that change many rows at once (a conversion, an
+// inserted file, a subtree shifted or pasted), pushed so that one Undo
+// takes the whole change back.
+#ifndef KESTO_APP_UNDORECORDS_H
+#define KESTO_APP_UNDORECORDS_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class PBTextDisplay;
+
+void pushRecord(PBTextDisplay& view, int kind, int row, int count, const std::string& text);
+
+// For the count rows just put at positions first onwards: a kind-1 record
+// each, then the kind-4 group. Nothing for none.
+void recordInsertedRows(PBTextDisplay& view, size_t first, size_t count);
+
+// Gives each row in [first, end) the text rewrite makes of it; every row
+// that changes leaves a kind-0 record with its old text, and the kind-3
+// group follows. Returns how many rows changed (no records for none).
+size_t rewriteRows(PBTextDisplay& view, size_t first, size_t end,
+                   const std::function<std::string(const std::string&)>& rewrite);
+
+#endif
