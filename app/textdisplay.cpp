@@ -23,14 +23,6 @@ constexpr size_t kMeasureBatch = 4096;
 
 int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
-// Toward zero, and inside the int range.
-int truncToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(std::trunc(v));
-}
-
 int decimalDigits(size_t n) {
     int d = 1;
     while (n >= 10) {

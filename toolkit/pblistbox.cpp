@@ -13,15 +13,15 @@ namespace {
 
 int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
-// Toward zero, and inside the int range (a double outside it would be UB).
-int truncToInt(double v) {
+}  // namespace
+
+int PBListBox::truncToInt(double v) {
+    // A double outside the int range would be undefined behaviour.
     if (!(v == v)) return 0;
     if (v >= 2147483647.0) return INT_MAX;
     if (v <= -2147483648.0) return INT_MIN;
     return static_cast<int>(std::trunc(v));
 }
-
-}  // namespace
 
 PBListBox::PBListBox(std::string text, PBWidget* parent) : PBWidget(std::move(text), parent) {}
 

@@ -76,6 +76,8 @@ protected:
     void turnPage(bool forward, int h, int64_t lastOffset);
     // captionHeight in the list's own font, whatever is selected now.
     int ownCaptionHeight();
+    // Toward zero, held inside the int range.
+    static int truncToInt(double v);
 
     // The rows that contain the point (indices into items, in order), by the
     // positions of the last layout; false when those positions cannot be
