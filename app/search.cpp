@@ -68,7 +68,8 @@ void SearchDialog::findNext(PBButton* /*button*/) {
         // the dialog's drawing left its own selected: scrolled by that
         // height, a taller row would end below the view.
         SetFont(view->getFont(), BLACK);
-        view->selectIndex(m, true);
+        // Focused without a repaint of its own: the view's update shows it.
+        view->selectIndex(m, false);
         view->update(false);
         // Away from the found row, so that it stays in sight.
         int half = ScreenHeight() / 2;

@@ -20,8 +20,9 @@ public:
     // a path without a folder part names a file in the working folder.
     // Reads the folder again and repaints.
     void setPath(const std::string& path);
-    // Selects the first row whose text is exactly text, if any.
-    void selectName(const std::string& text);
+    // Selects the first row whose text is exactly text, if any; repaints
+    // through the focus change when redraw is set.
+    void selectName(const std::string& text, bool redraw = true);
     // What choosing a row does: ".." walks up, anything else is set as a
     // path inside dir.
     void openEntry(const std::string& text);

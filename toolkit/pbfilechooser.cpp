@@ -102,8 +102,8 @@ void PBFileChooser::onButton(PBWidget* button) {
 
 void PBFileChooser::onPathTyped(const char* text) {
     if (!text || !chooserInstance) return;
+    // Reading the folder repaints the chooser, the path field with it.
     chooserInstance->dirList.setPath(text);
-    chooserInstance->update(false);
 }
 
 void openFileChooser(const char* title, const char* startPath, const char* filters, int mode,
@@ -114,6 +114,9 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
         PBFileChooser::chooserInstance->getFont();
     }
     PBFileChooser* chooser = PBFileChooser::chooserInstance;
+    // Every step below repaints the chooser; shown for the first time or
+    // again, the person sees it once, laid out and filled.
+    PBDialog::RepaintBatch batch(chooser);
     chooser->setText(title ? title : "");
     chooser->mode = mode;
     chooser->pathInput.setFocusable(mode == 1);
@@ -122,6 +125,9 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
     PBWidget* cur = chooser->currentChild();
     if (chooser->focused && cur && !cur->focused) chooser->dirList.setFocus(true, false);
     chooser->setFilters(filters);
+    // Laid out before the start folder is read, so that the list scrolls to
+    // the start row by its real size.
+    chooser->layout();
     chooser->dirList.setPath(startPath ? startPath : "");
     chooser->update(false);
     chooser->update(true);
