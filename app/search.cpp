@@ -75,8 +75,10 @@ void SearchDialog::findNext(PBButton* /*button*/) {
         int half = ScreenHeight() / 2;
         y = view->rowAt(m)->y > half ? 50 : half + 50;
         needsLayout = true;
+        // Over the view's update, where it moved to. A miss changes nothing
+        // the dialog shows.
+        update(false);
     }
-    update(false);
 }
 
 void SearchDialog::onClose(PBButton* /*button*/) { close(false); }

@@ -168,6 +168,28 @@ TEST_F(DialogUpdatesTest, EachStepInADialogEndsInOneUpdateOfWhatChanged) {
          [] {
              return std::vector<std::string>{wholeScreen(), updateOf(find())};
          }},
+        // A miss changes nothing the dialog shows, except the focus a tap
+        // moved.
+        {"Find: OK on Find with no match", "Search > Find",
+         [] {
+             find().searchBox.setText("nowhere");
+             find().findButton.setFocus(true, true);
+         },
+         [] {
+             run("key OK");
+             run("dismiss");
+         },
+         [] { return std::vector<std::string>{}; }},
+        {"Find: a tap on Find with no match", "Search > Find",
+         [] {
+             find().searchBox.setText("nowhere");
+             down(find().findButton);
+         },
+         [] {
+             up(find().findButton);
+             run("dismiss");
+         },
+         dialog},
         {"Find: Close tapped hands the screen back", "Search > Find",
          [] { down(find().closeButton); }, [] { up(find().closeButton); }, screen},
         // The keypad.
