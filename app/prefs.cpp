@@ -94,18 +94,14 @@ void KestoPref::layout() {
 }
 
 void KestoPref::showPrefs() {
-    // Placed first, so that the boxes' repaints below land where the dialog
-    // shows them rather than at the corner where unplaced widgets sit.
-    layout();
+    // The boxes are not repainted one by one: show repaints the dialog.
     for (int a = 0; a < 4; ++a) {
         auto it = bindings.find(actions[a]);
         int code = it == bindings.end() ? 0 : it->second;
         // A code from an edited settings file that names no key shows as an
         // empty choice.
         std::string name = keyNames[code];
-        PBComboBox* box = boxOf(a);
-        box->setText(name);
-        box->update(false);
+        boxOf(a)->setText(name);
     }
     show(nullptr);
 }

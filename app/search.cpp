@@ -64,17 +64,17 @@ void SearchDialog::findNext(PBButton* /*button*/) {
         Message(ICON_INFORMATION, "Not Found", "Text not found", 6000);
     } else {
         startIndex = backward ? m - 1 : m + 1;
-        // Rows measure themselves in the font selected on the platform, and
-        // the dialog's drawing left its own selected: scrolled by that
-        // height, a taller row would end below the view.
+        // Focused without a repaint of its own: the view's update shows it.
         view->selectIndex(m, false);
         view->update(false);
         // Away from the found row, so that it stays in sight.
         int half = ScreenHeight() / 2;
         y = view->rowTop(static_cast<size_t>(m)) > half ? 50 : half + 50;
         needsLayout = true;
+        // Over the view's update, where it moved to. A miss changes nothing
+        // the dialog shows.
+        update(false);
     }
-    update(false);
 }
 
 void SearchDialog::onClose(PBButton* /*button*/) { close(false); }

@@ -24,8 +24,9 @@ public:
     void layout() override;
 
     // One search step from startIndex in the chosen direction, without
-    // wrapping. A match is selected and startIndex moves past it; no match
-    // shows "Text not found" and changes nothing. Repaints the dialog.
+    // wrapping. A match is selected, startIndex moves past it and the
+    // dialog repaints off the match; no match shows "Text not found" and
+    // changes nothing.
     void findNext(PBButton* button = nullptr);
     void onClose(PBButton* button = nullptr);
     // Copies the (already toggled) Backward box into backward.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/inkview.h"
+#include "toolkit/pbdialog.h"
 
 PBCheckButton::PBCheckButton(std::string caption, PBWidget* parent)
     : PBButton(std::move(caption), parent) {
@@ -12,7 +13,9 @@ PBCheckButton::PBCheckButton(std::string caption, PBWidget* parent)
 
 void PBCheckButton::toggle(PBButton* /*button*/) {
     checked = !checked;
-    update(false);
+    // A tap that also moved the focus repaints the dialog around it, which
+    // shows the box too.
+    PBDialog::repaint(this);
 }
 
 void PBCheckButton::draw() {

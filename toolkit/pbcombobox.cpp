@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "toolkit/pbdialog.h"
+
 imenu* PBComboBox::choiceMenu = nullptr;
 PBComboBox* PBComboBox::menuOwner = nullptr;
 
@@ -85,7 +87,10 @@ void PBComboBox::onChoice(int index) {
     if (!owner || index < 0) return;
     size_t position = static_cast<size_t>(index) + choiceMenuBase;
     if (position >= owner->choices.size()) return;
+    // A changed slot that repaints the dialog (the file chooser reading its
+    // folder again) shows the box with it: one update in the end.
+    PBDialog::RepaintBatch batch(PBDialog::dialogOf(owner));
     owner->input.setText(owner->choices[position]);
     owner->changed.emit(owner);
-    owner->update(false);
+    PBDialog::repaint(owner);
 }

@@ -8,6 +8,7 @@
 #include <sigc++/sigc++.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/inkview.h"
 #include "toolkit/pbwidget.h"
@@ -21,13 +22,17 @@ public:
 
     // The widget drawing, then the caption bar over the top of it.
     void draw() override;
+    // As the widget's, except while a RepaintBatch holds this dialog's
+    // repaints: then only noted, and made once when the batch ends.
+    void update(bool relayout) override;
 
     // Puts the saved handler back, emits closed (the dialog still visible),
     // then clears visible. Repaints nothing: the restored handler gets a
     // show event from the platform and repaints what lay under the dialog.
     virtual void close(bool accepted);
     // Records owner, lays out, focuses and paints the dialog, then installs
-    // dialog_iv_handler. The focus a control had at close is kept.
+    // dialog_iv_handler; one update of the dialog's rectangle shows it. The
+    // focus a control had at close is kept.
     virtual void show(PBWidget* owner);
 
     // Height of the caption bar, for the layouts of subclasses.
@@ -43,6 +48,37 @@ public:
 
     // The dialog shown last; it keeps pointing at it after close.
     static PBDialog* dlg;
+
+    // Gathers the repaints that one step of a dialog's work asks for (an
+    // event, a show, a keyboard or menu answer), so that the step ends in
+    // one update: of the whole dialog when any of them was of the dialog,
+    // else of each control that asked through repaint. A dialog closed by
+    // then is not repainted: the one it handed the screen to repaints.
+    // Batches nest; the outermost one makes the update.
+    class RepaintBatch {
+    public:
+        // None: holds nothing, and repaints go to the glass at once.
+        explicit RepaintBatch(PBDialog* dialog);
+        ~RepaintBatch();
+        RepaintBatch(const RepaintBatch&) = delete;
+        RepaintBatch& operator=(const RepaintBatch&) = delete;
+
+    private:
+        PBDialog* dialog_;
+    };
+
+    // The dialog at the top of w's parent chain, or none.
+    static PBDialog* dialogOf(PBWidget* w);
+    // update(false) of a control now, or, while its dialog holds its
+    // repaints, when the batch ends (and then not at all when the whole
+    // dialog is repainted, which shows the control too).
+    static void repaint(PBWidget* w);
+
+private:
+    int batchDepth_ = 0;
+    bool repaintPending_ = false;
+    // Controls waiting for the batch to end; members of this dialog.
+    std::vector<PBWidget*> heldRepaints_;
 };
 
 #endif

@@ -132,20 +132,21 @@ void PBDirList::readDirectory() {
     for (const std::string& n : dirs) addItem(n, "", 1)->setFont(defaultBoldFont);
     for (const std::string& n : files) addItem(n, "", 1);
     layout();
+    // Without a repaint of its own: the one below shows the new selection.
     if (!name.empty())
-        selectName(name);
+        selectName(name, false);
     else
-        selectIndex(0, true);
+        selectIndex(0, false);
     if (parent)
         parent->update(false);
     else
         update(false);
 }
 
-void PBDirList::selectName(const std::string& text) {
+void PBDirList::selectName(const std::string& text, bool redraw) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i]->text == text) {
-            selectIndex(static_cast<int>(i), true);
+            selectIndex(static_cast<int>(i), redraw);
             return;
         }
     }
@@ -188,7 +189,8 @@ int PBDirList::handle(int type, int par1, int par2) {
     if (type == EVT_POINTERUP && contains(par1, par2)) {
         for (PBListBoxItem* item : items) {
             if (item->contains(par1, par2) && item->focusable) {
-                item->setFocus(true, true);
+                // Opening the row repaints, and shows the focus with it.
+                item->setFocus(true, false);
                 std::string entry = item->getText();
                 openEntry(entry);
                 return 1;

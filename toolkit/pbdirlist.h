@@ -21,8 +21,9 @@ public:
     // "/name" a file in the root. Reads the folder again, from the top of
     // the list, and repaints.
     void setPath(const std::string& path);
-    // Selects the first row whose text is exactly text, if any.
-    void selectName(const std::string& text);
+    // Selects the first row whose text is exactly text, if any; repaints
+    // through the focus change when redraw is set.
+    void selectName(const std::string& text, bool redraw = true);
     // What choosing a row does: ".." walks up the text of dir (a relative
     // dir to the working folder above its first part), anything else is set
     // as a path inside dir.

@@ -104,8 +104,8 @@ void PBFileChooser::onButton(PBWidget* button) {
 
 void PBFileChooser::onPathTyped(const char* text) {
     if (!text || !chooserInstance) return;
+    // Reading the folder repaints the chooser, the path field with it.
     chooserInstance->dirList.setPath(text);
-    chooserInstance->update(false);
 }
 
 void openFileChooser(const char* title, const char* startPath, const char* filters, int mode,
@@ -116,6 +116,9 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
         PBFileChooser::chooserInstance->getFont();
     }
     PBFileChooser* chooser = PBFileChooser::chooserInstance;
+    // Every step below repaints the chooser; shown for the first time or
+    // again, the person sees it once, laid out and filled.
+    PBDialog::RepaintBatch batch(chooser);
     chooser->setText(title ? title : "");
     chooser->mode = mode;
     chooser->pathInput.setFocusable(mode == 1);
@@ -127,6 +130,9 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
     // scrolled into view by the list's real height, not by none at all.
     chooser->layout();
     chooser->setFilters(filters);
+    // Laid out before the start folder is read, so that the list scrolls to
+    // the start row by its real size.
+    chooser->layout();
     chooser->dirList.setPath(startPath ? startPath : "");
     chooser->update(false);
     chooser->update(true);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/inkview.h"
+#include "toolkit/pbdialog.h"
 
 PBInput* PBInput::inp = nullptr;
 std::vector<char> PBInput::kbdBuffer(PBInput::typingRoom, '\0');
@@ -38,9 +39,12 @@ int PBInput::handle(int type, int par1, int par2) {
 void PBInput::inp_kbd_hndl(char* s) {
     PBInput* field = inp;
     if (!field) return;
+    // What keyboardDone or an edited slot repaints of the dialog shows the
+    // field as well: one update in the end.
+    PBDialog::RepaintBatch batch(PBDialog::dialogOf(field));
     if (s) {
         field->setText(s);
-        field->update(false);
+        PBDialog::repaint(field);
     }
     if (field->keyboardDone) field->keyboardDone(s);
     field->edited.emit(field);

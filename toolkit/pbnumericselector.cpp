@@ -100,10 +100,10 @@ int PBNumericSelector::handle(int type, int par1, int par2) {
         if (r < 0 || r > 4) return 0;
         column = static_cast<int>(col);
         row = static_cast<int>(r);
-        activate();
-        // A key that closed the keypad leaves it alone: painted again, it
+        // Repaints the keys that leave the keypad open, the highlight with
+        // them; a key that closed it leaves it alone: painted again, it
         // would stand over the screen it gave back, answering nothing.
-        if (visible) update(false);
+        activate();
         return 1;
     }
     return 0;

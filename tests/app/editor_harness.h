@@ -91,6 +91,14 @@ protected:
         return n;
     }
 
+    // The screen updates since mark, in order.
+    static std::vector<std::string> updatesSince(size_t mark) {
+        std::vector<std::string> out;
+        for (const std::string& l : traceSince(mark))
+            if (l.rfind("PartialUpdate ", 0) == 0) out.push_back(l);
+        return out;
+    }
+
     static bool tracedSince(size_t mark, const std::string& line) {
         for (const std::string& l : traceSince(mark))
             if (l == line) return true;

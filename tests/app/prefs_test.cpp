@@ -174,6 +174,7 @@ TEST_F(PrefsTest, LayoutCentresFourHundredPixelsWithRowsThirtyApart) {
         resetKesto();
         emu::reset(screenW, screenW == 600 ? 800 : 600);
         startWithConfig("");
+        size_t mark = traceMark();
         openPrefs();
         KestoPref& p = prefs();
         int t = PBDialog::captionBarHeight();
@@ -193,16 +194,14 @@ TEST_F(PrefsTest, LayoutCentresFourHundredPixelsWithRowsThirtyApart) {
             EXPECT_TRUE(same(rectOf(boxes[k]->button), {left + 365, row(k), 25, 25}));
         }
         EXPECT_TRUE(same(rectOf(p.closeButton), {left + 200, row(5), 190, 25}));
-        // Painted and refreshed as laid out; on this first showing too, the
-        // action boxes set from the bindings repaint where they show, not
-        // at the corner where widgets sit before any layout.
-        EXPECT_TRUE(tracedSince(0, "PartialUpdate " + std::to_string(left) + " 100 400 " +
-                                       std::to_string(2 * t + 185)));
-        for (int k = 0; k < 4; ++k)
-            EXPECT_TRUE(tracedSince(0, "PartialUpdate " + std::to_string(left + 200) + " " +
-                                           std::to_string(row(k)) + " 190 25"))
-                << k;
-        EXPECT_FALSE(tracedSince(0, "PartialUpdate 0 0 10 10"));
+        // Painted and refreshed as laid out, on this first showing too: one
+        // update of the dialog shows the action boxes set from the bindings,
+        // and nothing was drawn at the corner where widgets sit before any
+        // layout.
+        EXPECT_EQ(updatesSince(mark),
+                  std::vector<std::string>{"PartialUpdate " + std::to_string(left) + " 100 400 " +
+                                           std::to_string(2 * t + 185)});
+        EXPECT_EQ(unshownPixels(), 0);
     }
 }
 

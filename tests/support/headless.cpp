@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/screen.h"
+
 namespace {
 
 const char* const kPrivateVars[][2] = {
@@ -81,4 +83,27 @@ std::vector<std::string> HeadlessTest::traceSince(size_t mark) {
     const std::vector<std::string>& t = emu::trace();
     if (mark >= t.size()) return {};
     return std::vector<std::string>(t.begin() + static_cast<long>(mark), t.end());
+}
+
+namespace {
+
+int framePixelsOffTheGlass() {
+    const host::Screen& s = host::Screen::get();
+    size_t n = static_cast<size_t>(s.width()) * static_cast<size_t>(s.height());
+    int differ = 0;
+    for (size_t i = 0; i < n; ++i) differ += s.frame()[i] != s.display()[i];
+    return differ;
+}
+
+}  // namespace
+
+int HeadlessTest::unshownPixels() { return framePixelsOffTheGlass(); }
+
+int HeadlessTest::stalePixels(const std::function<void()>& drawAll) {
+    host::Screen& s = host::Screen::get();
+    std::vector<uint8_t> kept = s.save(s.bounds());
+    drawAll();
+    int differ = framePixelsOffTheGlass();
+    s.restore(s.bounds(), kept);
+    return differ;
 }

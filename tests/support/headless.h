@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,14 @@ protected:
     void writeFile(const std::string& name, const std::string& bytes) const;
     std::string readFile(const std::string& name) const;
     bool fileExists(const std::string& name) const;
+
+    // Pixels of the frame buffer that differ from the glass: drawn, but not
+    // yet shown by any update.
+    static int unshownPixels();
+    // Pixels of the glass that differ from what drawAll draws into the
+    // frame buffer now: what the glass shows that a full repaint would
+    // change. The frame buffer is put back afterwards.
+    static int stalePixels(const std::function<void()>& drawAll);
 
     // A mark in the trace, and the lines written after it.
     static size_t traceMark() { return emu::trace().size(); }
