@@ -380,7 +380,7 @@ bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE
     if (!replace && regular && access(target.c_str(), W_OK) != 0) return false;
 
     std::string prefix = stagedPrefix(target);
-    removeLeftovers(folderOf(target), prefix);
+    removeLeftovers(folderOf(target), baseOf(prefix));
     bool keep = !replace && regular;
     // A rename would part the target from its other names.
     if (keep && st.st_nlink > 1) return rewriteFromCopy(target, st, body, keptCopy);
