@@ -3,7 +3,6 @@
 // killed, files with links, owners and attributes, and links and files
 // another user planted in a shared folder. After each: the old file byte
 // for byte or the new one whole, the message, and an editor that goes on.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
@@ -50,18 +49,6 @@ protected:
         for (const std::string& l : traceSince(mark))
             if (l.rfind("Message ", 0) == 0) found = l;
         return found;
-    }
-    std::vector<std::string> entries(const std::string& folder) const {
-        std::vector<std::string> names;
-        DIR* d = opendir(path(folder).c_str());
-        if (!d) return names;
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-        std::sort(names.begin(), names.end());
-        return names;
     }
     // Runs a shell command as the other user, nobody.
     void asNobody(const std::string& command) const {
@@ -253,8 +240,8 @@ TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
         std::vector<std::string> expected = {c.name};
         if (linked) expected.push_back("other-name.txt");
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(entries("work"), expected) << "no staged file stays";
-        EXPECT_TRUE(entries("state/saves").empty()) << "no copy stays";
+        EXPECT_EQ(folderEntries("work"), expected) << "no staged file stays";
+        EXPECT_TRUE(folderEntries("state/saves").empty()) << "no copy stays";
         // The editor goes on: the document is as it was.
         EXPECT_EQ(view().rowCount(), 2000u);
         ASSERT_EQ(system(("rm -rf '" + path("work") + "'").c_str()), 0);
@@ -271,7 +258,7 @@ TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
     size_t mark = traceMark();
     EXPECT_FALSE(mainScreen->saveFile(target));
     faults::clear();
-    std::vector<std::string> copies = entries("state/saves");
+    std::vector<std::string> copies = folderEntries("state/saves");
     ASSERT_EQ(copies.size(), 1u);
     std::string copy = path("state/saves/" + copies[0]);
     EXPECT_THAT(copies[0], ::testing::StartsWith("doc.txt-"));
@@ -284,7 +271,7 @@ TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
     // The next save that succeeds leaves no copy behind.
     ASSERT_TRUE(mainScreen->saveFile(target));
     EXPECT_EQ(readFile("work/second.txt"), text);
-    EXPECT_TRUE(entries("state/saves").empty());
+    EXPECT_TRUE(folderEntries("state/saves").empty());
 }
 
 // A save killed part-way leaves its staged file; the next save of the same
@@ -332,19 +319,19 @@ TEST_F(FileFaultTest, KilledSavesDoNotPileUp) {
     } running{startStuckSave("doc.txt")};
     kill9(startStuckSave("doc.txt"));
     kill9(startStuckSave("other.txt"));
-    ASSERT_EQ(entries("work").size(), 5u) << "three staged files beside the two";
-    std::vector<std::string> before = entries("work");
+    ASSERT_EQ(folderEntries("work").size(), 5u) << "three staged files beside the two";
+    std::vector<std::string> before = folderEntries("work");
 
     startOn("new\n");
     ASSERT_TRUE(mainScreen->saveFile(path("work/doc.txt")));
     EXPECT_EQ(readFile("work/doc.txt"), "new\n");
-    EXPECT_EQ(entries("work").size(), 4u) << "the killed save's file went";
+    EXPECT_EQ(folderEntries("work").size(), 4u) << "the killed save's file went";
     kill9(running.pid);
     running.pid = 0;
     ASSERT_TRUE(mainScreen->saveFile(path("work/doc.txt")));
-    EXPECT_EQ(entries("work").size(), 3u) << "and the other once its save had ended";
+    EXPECT_EQ(folderEntries("work").size(), 3u) << "and the other once its save had ended";
     ASSERT_TRUE(mainScreen->saveFile(path("work/other.txt")));
-    EXPECT_EQ(entries("work"), (std::vector<std::string>{"doc.txt", "other.txt"}));
+    EXPECT_EQ(folderEntries("work"), (std::vector<std::string>{"doc.txt", "other.txt"}));
     // Every staged name is short, whatever the target's.
     for (const std::string& n : before) EXPECT_LE(n.size(), 32u) << n;
 }

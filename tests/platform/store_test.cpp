@@ -1,6 +1,5 @@
 // The configuration store: the file format, round trips, keys a program
 // does not know, atomic saving, and files that are damaged or unreachable.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,17 +24,6 @@ protected:
     iconfig* openWith(const char* text) {
         if (text) writeFile("kesto.cfg", text);
         return OpenConfig(cfgPath().c_str(), nullptr);
-    }
-    std::vector<std::string> folderEntries(const std::string& name = "") const {
-        std::vector<std::string> names;
-        DIR* d = opendir(path(name).c_str());
-        if (!d) return names;
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-        return names;
     }
 };
 

@@ -25,6 +25,9 @@ protected:
     void writeFile(const std::string& name, const std::string& bytes) const;
     std::string readFile(const std::string& name) const;
     bool fileExists(const std::string& name) const;
+    // The names in a folder of the private folder ("" for itself), sorted;
+    // none when it cannot be read.
+    std::vector<std::string> folderEntries(const std::string& name = "") const;
 
     // A mark in the trace, and the lines written after it.
     static size_t traceMark() { return emu::trace().size(); }
