@@ -1,5 +1,7 @@
 // Reading and writing the document as a text file.
+#include <new>
 #include <string>
+#include <utility>
 
 #include "app/linestore.h"
 #include "app/mainscreen.h"
@@ -7,9 +9,12 @@
 
 namespace {
 
-void showFileError(const char* what, const std::string& path) {
+// kept: where a whole copy of the text stayed when the file itself was cut
+// part-way, or empty.
+void showFileError(const char* what, const std::string& path, const std::string& kept = "") {
     // The whole path, however long: the person has to see which file.
     std::string text = std::string(what) + path;
+    if (!kept.empty()) text += "\nThe text is whole in " + kept;
     Message(ICON_ERROR, "Error", text.c_str(), 50000);
 }
 
@@ -17,11 +22,11 @@ void showFileError(const char* what, const std::string& path) {
 
 bool MainScreen::loadFile(const std::string& path, bool insert) {
     PBTextDisplay& view = textDisplay;
-    // Read whole before anything changes: a file that cannot be read must
-    // leave the document as it was.
+    // The whole file is read into a store of its own before a row changes:
+    // a file that cannot be read to its end, or memory that runs out, leaves
+    // the document as it was.
     LineStore lines;
-    bool opened = readTextLines(path, [&](std::string_view line) { lines.append(line); });
-    if (!opened) {
+    if (!readTextLines(path, [&](std::string_view line) { lines.append(line); })) {
         showFileError("Can't open file:", path);
         return false;
     }
@@ -31,11 +36,16 @@ bool MainScreen::loadFile(const std::string& path, bool insert) {
         return true;
     }
     size_t count = lines.size();
-    int anchor = view.selectedIndex();
     if (count == 0) return true;
+    int anchor = view.selectedIndex();
     // After the focused row, or at the end without one.
     size_t at = anchor < 0 ? view.rowCount() : static_cast<size_t>(anchor) + 1;
-    view.insertRows(at, std::move(lines));
+    try {
+        view.insertRows(at, std::move(lines));
+    } catch (const std::bad_alloc&) {
+        showFileError("Can't open file:", path);
+        return false;
+    }
     // The focus follows the inserted lines to the last of them; the
     // caller's repaint shows it.
     view.focusIndex(static_cast<int>(at + count - 1), false);
@@ -44,9 +54,11 @@ bool MainScreen::loadFile(const std::string& path, bool insert) {
 
 bool MainScreen::saveFile(const std::string& path) {
     PBTextDisplay& view = textDisplay;
-    bool ok = writeTextLines(path, view.rowCount(), [&view](size_t i) { return view.rowText(i); });
+    std::string kept;
+    bool ok = writeTextLines(
+        path, view.rowCount(), [&view](size_t i) { return view.rowText(i); }, &kept);
     if (!ok) {
-        showFileError("Can't save file:", path);
+        showFileError("Can't save file:", path, kept);
         return false;
     }
     fileName = path;

@@ -1,5 +1,6 @@
 #include "app/kesto.h"
 
+#include <csignal>
 #include <string>
 
 #include "app/cmdline.h"
@@ -16,6 +17,10 @@ int startLine = 0;
 bool startSelectMode = false;
 
 int kestoMain(int argc, char** argv) {
+    // A write beyond the file size limit then fails with EFBIG and is
+    // reported like any failed save, instead of ending the editor with the
+    // unsaved text.
+    std::signal(SIGXFSZ, SIG_IGN);
     OpenScreen();
     CommandLine cl = parseCommandLine(argc, argv);
     startFile = cl.startFile;

@@ -186,15 +186,21 @@ void LineStore::insert(size_t at, LineStore&& other) {
     at = std::min(at, count_);
     size_t b, o;
     locate(at, b, o);
+    // Everything that allocates comes first: out of memory, both stores
+    // stay as they were.
     std::vector<Block> merged;
     merged.reserve(blocks_.size() + other.blocks_.size() + 1);
-    for (size_t k = 0; k < b; ++k) merged.push_back(std::move(blocks_[k]));
     Block left, right;
     std::vector<Line>& split = blocks_[b].lines;
     left.lines.assign(split.begin(), split.begin() + static_cast<std::ptrdiff_t>(o));
     right.lines.assign(split.begin() + static_cast<std::ptrdiff_t>(o), split.end());
     recount(left);
     recount(right);
+    chunks_.reserve(chunks_.size() + other.chunks_.size());
+    size_t sums = merged.capacity() + 1;
+    for (std::vector<int64_t>* tree : {&countSum_, &knownSum_, &unknownSum_}) tree->reserve(sums);
+
+    for (size_t k = 0; k < b; ++k) merged.push_back(std::move(blocks_[k]));
     if (!left.lines.empty()) merged.push_back(std::move(left));
     for (Block& ob : other.blocks_)
         if (!ob.lines.empty()) merged.push_back(std::move(ob));
@@ -202,12 +208,16 @@ void LineStore::insert(size_t at, LineStore&& other) {
     for (size_t k = b + 1; k < blocks_.size(); ++k) merged.push_back(std::move(blocks_[k]));
     blocks_ = std::move(merged);
     // The other store's bytes stay where they are and become ours; new
-    // lines go to a chunk of our own after them.
+    // lines go on in our own last chunk, which stays last.
     for (auto& c : other.chunks_) chunks_.insert(chunks_.end() - 1, std::move(c));
     count_ += other.count_;
     liveBytes_ += other.liveBytes_;
     heldBytes_ += other.heldBytes_;
-    other = LineStore();
+    other.blocks_.clear();
+    other.chunks_.clear();
+    other.count_ = other.liveBytes_ = other.heldBytes_ = 0;
+    other.chunkUsed_ = other.chunkSize_ = 0;
+    other.rebuildSums();
     rebuildSums();
 }
 

@@ -1,17 +1,15 @@
 #include "app/subtree.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "app/config.h"
 #include "app/filecommands.h"
 #include "app/mainscreen.h"
 #include "app/outline.h"
 #include "app/safefile.h"
+#include "app/textfile.h"
 #include "app/undorecords.h"
 #include "toolkit/pbfilechooser.h"
 
@@ -19,50 +17,17 @@ namespace {
 
 PBTextDisplay* documentView() { return mainScreen ? &mainScreen->textDisplay : nullptr; }
 
-void showError(const char* format, const std::string& path) {
+// kept: where a whole copy of the text stayed when the file itself was cut
+// part-way, or empty.
+void showError(const char* format, const std::string& path, const std::string& kept = "") {
     // The whole path, however long: no fixed buffer.
     std::string text = format;
     text += path;
+    if (!kept.empty()) text += "\nThe text is whole in " + kept;
     Message(ICON_ERROR, "Error", text.c_str(), 50000);
 }
 
 bool isClipboard(const std::string& path) { return path == clipboardPath(); }
-
-// The lines of a file by the document's reading rule. The clipboard lives
-// in a shared folder: it is opened without following a link and only when
-// it is this user's own regular file. Never blocks on a pipe or a device.
-bool readLines(const std::string& path, std::vector<std::string>* lines) {
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    bool guarded = isClipboard(path);
-    if (guarded) flags |= O_NOFOLLOW;
-    int fd = open(path.c_str(), flags);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (guarded && st.st_uid != geteuid())) {
-        close(fd);
-        return false;
-    }
-    std::string bytes;
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        // A failed read is no file read: never import the part before it.
-        if (n < 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    if (n < 0) return false;
-    lines->clear();
-    size_t from = 0;
-    while (from < bytes.size()) {
-        size_t end = bytes.find('\n', from);
-        if (end == std::string::npos) end = bytes.size();
-        lines->push_back(bytes.substr(from, end - from));
-        from = end + 1;
-    }
-    return true;
-}
 
 // Each line followed by 0x0A, the last one too: a subtree that ends with
 // an empty line must not read back as one line fewer. False when a write
@@ -75,12 +40,14 @@ bool putLines(std::FILE* f, const std::vector<std::string>& lines) {
     return true;
 }
 
-bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
+// The clipboard lives in a shared folder: it replaces whatever stands at
+// its path and is the user's alone.
+bool writeLines(const std::string& path, const std::vector<std::string>& lines, std::string* kept) {
     auto body = [&lines](std::FILE* f) {
         return putLines(f, lines) && std::fflush(f) == 0 && !std::ferror(f);
     };
-    return writeFileSafely(path, body,
-                           isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow);
+    return writeFileSafely(path, body, isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow,
+                           kept);
 }
 
 // The lines to write for the focused row's subtree; none without one.
@@ -105,8 +72,9 @@ bool isDocumentFile(const std::string& path) {
 bool writeOrReport(const std::string& path, const std::vector<std::string>& lines) {
     // Asked before the write, which replaces the file by a new one.
     bool own = isDocumentFile(path);
-    if (!writeLines(path, lines)) {
-        showError("Can't export file:", path);
+    std::string kept;
+    if (!writeLines(path, lines, &kept)) {
+        showError("Can't export file:", path, kept);
         return false;
     }
     if (own) {
@@ -186,7 +154,9 @@ void deleteSubtree() {
 
 bool importSubtree(int anchor, const std::string& path, int extra, bool before) {
     std::vector<std::string> lines;
-    if (!readLines(path, &lines)) {
+    // The clipboard lives in a shared folder: only the user's own file is
+    // read, never through a link.
+    if (!readTextLines(path, &lines, isClipboard(path))) {
         showError("Can't import file:", path);
         return false;
     }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../inkview.h"
+#include "app/safefile.h"
 #include "folders.h"
 #include "trace.h"
 
@@ -34,15 +35,6 @@ namespace {
 constexpr size_t kMaxNameBytes = 64;
 constexpr int kPageOffset = 4;
 constexpr size_t kDataFileBytes = 8;
-
-std::string stateFolder() {
-    const char* state = std::getenv("KESTO_STATE");
-    if (state && *state) return state;
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/kesto";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/state/kesto";
-}
 
 std::string absolutePath(const std::string& path) {
     std::string full = path;

@@ -2,8 +2,10 @@
 //
 // In keys and values a backslash, a line end and a carriage return are
 // written as \\, \n and \r, so every byte survives a round trip; a key also
-// writes '=' as \=. Lines that are not key=value (comments a person added,
-// damage) are kept as they were and written back in place, and keys keep
+// writes '=' as \=, and blanks at its edges (which a person's typing puts
+// there and reading trims) as \s and \t. A pair's line may end in CR LF.
+// Lines that are not key=value (comments a person added, damage) are kept
+// as they were, carriage returns too, and written back in place; keys keep
 // their order: a program that knows only some keys loses none of the
 // others. A key that appears twice reads as its last value and is written
 // once, where it first appeared.
@@ -22,6 +24,7 @@
 #include <unordered_map>
 
 #include "../inkview.h"
+#include "app/safefile.h"
 #include "folders.h"
 
 namespace {
@@ -38,10 +41,24 @@ struct Entry {
     std::string raw;    // the line as read, for lines that are not pairs
 };
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string escape(const std::string& s, bool isKey) {
+    // Blanks at the edges of a key are trimmed as a person's typing when
+    // read, so a key's own are written as \s (space) and \t (tab).
+    size_t first = 0, last = s.size();
+    if (isKey) {
+        while (first < last && isBlank(s[first])) ++first;
+        while (last > first && isBlank(s[last - 1])) --last;
+    }
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (isKey && (i < first || i >= last)) {
+            out += c == ' ' ? "\\s" : "\\t";
+            continue;
+        }
         switch (c) {
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
@@ -61,7 +78,7 @@ std::string escape(const std::string& s, bool isKey) {
 
 // The inverse of escape. An unknown escape stays as it was written, so
 // a hand-edited value such as C:\dir keeps its backslash.
-std::string unescape(const std::string& s) {
+std::string unescape(const std::string& s, bool isKey) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -73,6 +90,9 @@ std::string unescape(const std::string& s) {
         if (n == '\\' || n == 'n' || n == 'r' || n == '=') {
             out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
             ++i;
+        } else if (isKey && (n == 's' || n == 't')) {
+            out += n == 's' ? ' ' : '\t';
+            ++i;
         } else {
             out += s[i];
         }
@@ -80,11 +100,12 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-int saveFailed(const std::string& path, int err) {
+// kept: where a whole copy of the settings stayed when the file itself
+// was cut part-way, or empty.
+int saveFailed(const std::string& path, int err, const std::string& kept) {
     std::fprintf(stderr, "kesto: cannot save the settings to %s: %s\n", path.c_str(),
                  std::strerror(err));
+    if (!kept.empty()) std::fprintf(stderr, "kesto: the settings are whole in %s\n", kept.c_str());
     return 0;
 }
 
@@ -112,16 +133,20 @@ struct iconfig_s {
                 break;
             }
         }
+        // A line that is no pair is kept as it was, carriage returns too.
         if (eq == std::string::npos) {
             entries.push_back(Entry{false, "", "", line});
             return;
         }
+        // A pair's line may end in CR LF, from another system's editor.
+        size_t valueEnd = line.size();
+        if (valueEnd > eq + 1 && line[valueEnd - 1] == '\r') --valueEnd;
         // Blanks around a key are a person's typing, not part of it.
         size_t b = 0, e = eq;
         while (b < e && isBlank(line[b])) ++b;
         while (e > b && isBlank(line[e - 1])) --e;
-        std::string key = unescape(line.substr(b, e - b));
-        std::string value = unescape(line.substr(eq + 1));
+        std::string key = unescape(line.substr(b, e - b), true);
+        std::string value = unescape(line.substr(eq + 1, valueEnd - eq - 1), false);
         if (Entry* old = find(key)) {
             old->value = std::move(value);
             return;
@@ -135,10 +160,7 @@ struct iconfig_s {
         while (start < text.size()) {
             size_t nl = text.find('\n', start);
             size_t end = nl == std::string::npos ? text.size() : nl;
-            std::string line = text.substr(start, end - start);
-            // A file edited on another system may end its lines with CR LF.
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            parseLine(line);
+            parseLine(text.substr(start, end - start));
             start = end + 1;
         }
     }
@@ -174,7 +196,9 @@ iconfig* OpenConfig(const char* path, iconfigedit* /*ce*/) {
     if (!path || !*path) return nullptr;
     std::string p = path;
     if (!host::makeParents(p)) return nullptr;
-    int fd = open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Not blocking: a pipe or a device at the path is refused below, never
+    // waited on.
+    int fd = open(path, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -183,14 +207,17 @@ iconfig* OpenConfig(const char* path, iconfigedit* /*ce*/) {
     }
     std::string text;
     char buf[65536];
+    ssize_t n = 0;
     // One byte past the limit tells a file that goes on from one that ends there.
     while (text.size() <= kMaxFileBytes) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, kMaxFileBytes + 1 - text.size()));
+        n = read(fd, buf, std::min(sizeof buf, kMaxFileBytes + 1 - text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buf, static_cast<size_t>(n));
     }
     close(fd);
+    // Settings read in part would be saved in part: a failed read opens no store.
+    if (n < 0) return nullptr;
     auto* cfg = new iconfig_s;
     cfg->path = p;
     cfg->cut = text.size() > kMaxFileBytes;
@@ -230,49 +257,19 @@ void WriteInt(iconfig* cfg, const char* name, int value) {
 
 int SaveConfig(iconfig* cfg) {
     if (!cfg) return 0;
-    if (cfg->cut) return saveFailed(cfg->path, EFBIG);
-    // Through a symbolic link the file it names is replaced, not the link.
-    std::string target = cfg->path;
-    if (char* real = realpath(cfg->path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    if (!host::makeParents(target)) return saveFailed(cfg->path, errno);
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    std::string tmpl = target + ".XXXXXX";
-    int fd = mkstemp(&tmpl[0]);
-    if (fd < 0) return saveFailed(cfg->path, errno);
-
-    mode_t mode = 0644;
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (cfg->cut) return saveFailed(cfg->path, EFBIG, "");
+    if (!host::makeParents(cfg->path)) return saveFailed(cfg->path, errno, "");
     std::string text = cfg->serialise();
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    // The data reaches the disk before the name does, so a crash leaves the
-    // old file or the new one, never a torn one.
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(tmpl.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        int saved = errno;
-        unlink(tmpl.c_str());
-        return saveFailed(cfg->path, saved);
-    }
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return 1;
+    std::string kept;
+    // Through a symbolic link the file it names is replaced, not the link;
+    // a crash leaves the old file or the new one, never a torn one.
+    bool ok = writeFileSafely(
+        cfg->path,
+        [&text](std::FILE* f) {
+            return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        },
+        LinkPolicy::Follow, &kept);
+    return ok ? 1 : saveFailed(cfg->path, errno, kept);
 }
 
 void CloseConfig(iconfig* cfg) { delete cfg; }

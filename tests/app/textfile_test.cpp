@@ -16,7 +16,7 @@ class TextFileTest : public HeadlessTest {
 protected:
     std::vector<std::string> read(const std::string& name, bool* ok = nullptr) const {
         std::vector<std::string> rows;
-        bool r = readTextLines(path(name), [&](std::string_view l) { rows.emplace_back(l); });
+        bool r = readTextLines(path(name), &rows);
         if (ok) *ok = r;
         return rows;
     }
@@ -42,7 +42,9 @@ TEST_F(TextFileTest, ReadsAndWritesTheFormat) {
         {"empty file", "", {}, ""},
         {"two line ends", "\n\n", {"", ""}, "\n\n"},
         {"carriage returns kept", "a\r\nb\r\n", {"a\r", "b\r"}, "a\r\nb\r\n"},
-        {"zero bytes", std::string("x\0y\n\0\n", 6), {std::string("x\0y", 3), std::string(1, '\0')},
+        {"zero bytes",
+         std::string("x\0y\n\0\n", 6),
+         {std::string("x\0y", 3), std::string(1, '\0')},
          std::string("x\0y\n\0\n", 6)},
         {"invalid UTF-8", "\xff\xfe\xc3\n\x80", {"\xff\xfe\xc3", "\x80"}, "\xff\xfe\xc3\n\x80\n"},
     };

@@ -1,6 +1,5 @@
 // The configuration store: the file format, round trips, keys a program
 // does not know, atomic saving, and files that are damaged or unreachable.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/inkview.h"
+#include "tests/support/faults.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -24,17 +24,6 @@ protected:
     iconfig* openWith(const char* text) {
         if (text) writeFile("kesto.cfg", text);
         return OpenConfig(cfgPath().c_str(), nullptr);
-    }
-    std::vector<std::string> folderEntries(const std::string& name = "") const {
-        std::vector<std::string> names;
-        DIR* d = opendir(path(name).c_str());
-        if (!d) return names;
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-        return names;
     }
 };
 
@@ -297,24 +286,65 @@ TEST_F(StoreTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(readFile("kesto.cfg"), "Old=1\nNew=2\n");
 }
 
-TEST_F(StoreTest, FailedSaveReportsZeroAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+// As an ordinary user (root writes into any folder): where no file can be
+// made beside the settings, they are written whole to a copy in the state
+// folder and then over the file itself, never cut.
+TEST_F(StoreTest, SaveInAFolderWithoutCreatePermissionRewritesTheFileWhole) {
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
     mkdir(path("locked").c_str(), 0755);
+    mkdir(path("state").c_str(), 0755);
     writeFile("locked/kesto.cfg", "Keep=me\n");
-    iconfig* cfg = OpenConfig(path("locked/kesto.cfg").c_str(), nullptr);
-    ASSERT_NE(cfg, nullptr);
+    for (const char* p : {"locked", "locked/kesto.cfg", "state"})
+        ASSERT_EQ(chown(path(p).c_str(), nobody, nobody), 0) << p;
     chmod(path("locked").c_str(), 0555);
-    WriteString(cfg, "Keep", "changed");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(SaveConfig(cfg), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    CloseConfig(cfg);
-    chmod(path("locked").c_str(), 0755);
-    EXPECT_EQ(readFile("locked/kesto.cfg"), "Keep=me\n");
+    std::string cfgFile = path("locked/kesto.cfg");
+    EXPECT_EXIT(
+        {
+            if (setgid(nobody) != 0 || setuid(nobody) != 0) std::exit(2);
+            iconfig* cfg = OpenConfig(cfgFile.c_str(), nullptr);
+            if (!cfg) std::exit(3);
+            WriteString(cfg, "Keep", "changed");
+            int saved = SaveConfig(cfg);
+            CloseConfig(cfg);
+            std::exit(saved == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile("locked/kesto.cfg"), "Keep=changed\n");
     EXPECT_EQ(folderEntries("locked"), (std::vector<std::string>{"kesto.cfg"}));
-    EXPECT_NE(err.find("cannot save the settings to " + path("locked/kesto.cfg")),
-              std::string::npos)
-        << err;
+    EXPECT_TRUE(folderEntries("state/saves").empty()) << "the copy went once the file was whole";
+}
+
+// Settings read in part would be saved in part at Quit.
+TEST_F(StoreTest, AReadThatFailsPartWayOpensNoStore) {
+    writeFile("kesto.cfg", "Font=Mono,20\nRF0=/a.txt\nRF1=/b.txt\n");
+    faults::failReadsAt(cfgPath(), 12);
+    iconfig* cfg = OpenConfig(cfgPath().c_str(), nullptr);
+    faults::clear();
+    EXPECT_EQ(cfg, nullptr);
+    CloseConfig(cfg);
+    EXPECT_EQ(readFile("kesto.cfg"), "Font=Mono,20\nRF0=/a.txt\nRF1=/b.txt\n");
+}
+
+// Saved again and again, a line that is no pair keeps its carriage
+// returns, and a key with blanks at its edges reads back as written.
+TEST_F(StoreTest, SavesKeepCarriageReturnsOfOtherLinesAndBlanksOfKeys) {
+    const std::string file = "# note\r\r\nA=1\r\n\r\nB \t= typed\n";
+    iconfig* cfg = openWith(file.c_str());
+    ASSERT_NE(cfg, nullptr);
+    const char* const keys[] = {" lead", "trail ", "\tboth\t", "  ", "in side"};
+    for (const char* k : keys) WriteString(cfg, k, k);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(SaveConfig(cfg), 1);
+    CloseConfig(cfg);
+    std::string saved = readFile("kesto.cfg");
+    const std::string kept = "# note\r\r\nA=1\n\r\nB= typed\n";
+    EXPECT_EQ(saved.substr(0, kept.size()), kept);
+    cfg = openWith(nullptr);
+    ASSERT_NE(cfg, nullptr);
+    for (const char* k : keys) EXPECT_STREQ(ReadString(cfg, k, "absent"), k) << "[" << k << "]";
+    EXPECT_STREQ(ReadString(cfg, "A", ""), "1");
+    EXPECT_STREQ(ReadString(cfg, "B", ""), " typed") << "blanks a person typed are no part of it";
+    CloseConfig(cfg);
 }
 
 TEST_F(StoreTest, FileBeyondTheReadLimitReadsItsStartAndIsNeverCut) {

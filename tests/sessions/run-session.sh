@@ -7,6 +7,15 @@
 # at its top may set up the run:
 #   #!args ARG...        the command-line arguments, split at blanks
 #   #!env NAME=VALUE     an environment variable for the run ($TMP expands)
+#   #!setup COMMAND      a shell command run as root in the private folder
+#                        after the files are copied in, in order ($TMP
+#                        expands): a pipe, a lock on a folder, a link
+#   #!user NAME          runs the editor as that user (through setpriv, with
+#                        the user's own group and no others); the private
+#                        folder and its files become the user's before the
+#                        setup commands run, and a copy of the script and of
+#                        the program in .run/ there is what runs
+#   #!fsize KIB          runs the editor under a file size limit of KIB KiB
 # Beside it:
 #   FILE.trace           the expected trace, compared exactly (required)
 #   FILE.stderr          the expected standard error (optional; without it
@@ -54,6 +63,9 @@ fi
 
 args=()
 envs=()
+setups=()
+user=
+fsize=unlimited
 while IFS= read -r line; do
     case "$line" in
         '#!args '*)
@@ -64,14 +76,37 @@ while IFS= read -r line; do
             setting=${line#'#!env '}
             envs+=("${setting//\$TMP/$tmp}")
             ;;
+        '#!setup '*)
+            setup=${line#'#!setup '}
+            setups+=("${setup//\$TMP/$tmp}")
+            ;;
+        '#!user '*) user=${line#'#!user '} ;;
+        '#!fsize '*) fsize=${line#'#!fsize '} ;;
         *) break ;;
     esac
 done <"$session"
 
+as_user=()
+if [ -n "$user" ]; then
+    # The user may not reach the tree: the script and the program go along.
+    mkdir "$tmp/.run" && cp "$session" "$binary" "$tmp/.run/" || exit 2
+    session="$tmp/.run/$(basename "$session")"
+    binary="$tmp/.run/$(basename "$binary")"
+    chown -R "$user:$(id -gn "$user")" "$tmp" || exit 2
+    as_user=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
+fi
+for setup in "${setups[@]}"; do
+    (cd "$tmp" && bash -c "$setup") || {
+        echo "$name: setup failed: $setup" >&2
+        exit 2
+    }
+done
+
 status=0
 (
     cd "$tmp" &&
-        exec env -u DISPLAY -u WAYLAND_DISPLAY \
+        ulimit -f "$fsize" &&
+        exec "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY \
             KESTO_SCRIPT="$session" \
             KESTO_TRACE="$tmp/trace.out" \
             KESTO_CONFIG="$tmp/config/kesto.cfg" \

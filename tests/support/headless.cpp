@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,16 @@ std::string HeadlessTest::readFile(const std::string& name) const {
 bool HeadlessTest::fileExists(const std::string& name) const {
     struct stat st;
     return stat(path(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> HeadlessTest::folderEntries(const std::string& name) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(path(name), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> HeadlessTest::traceSince(size_t mark) {

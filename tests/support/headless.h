@@ -26,6 +26,9 @@ protected:
     void writeFile(const std::string& name, const std::string& bytes) const;
     std::string readFile(const std::string& name) const;
     bool fileExists(const std::string& name) const;
+    // The names in a folder of the private folder ("" for itself), sorted;
+    // none when it cannot be read.
+    std::vector<std::string> folderEntries(const std::string& name = "") const;
 
     // Pixels of the frame buffer that differ from the glass: drawn, but not
     // yet shown by any update.

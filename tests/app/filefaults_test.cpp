@@ -1,0 +1,471 @@
+// Files under faults and in hostile folders: reads that fail part-way or
+// run out of memory, saves that cannot stage a file, lose a call or are
+// killed, files with links, owners and attributes, and links and files
+// another user planted in a shared folder. After each: the old file byte
+// for byte or the new one whole, the message, and an editor that goes on.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/menu.h"
+#include "app/safefile.h"
+#include "app/subtree.h"
+#include "tests/app/editor_harness.h"
+#include "tests/support/faults.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+class FileFaultTest : public EditorTest {
+protected:
+    void TearDown() override {
+        faults::clear();
+        EditorTest::TearDown();
+    }
+    static std::string message(const std::string& text) {
+        return "Message 4 \"Error\" \"" + text + "\" 50000";
+    }
+    // The last message since mark, or "".
+    static std::string lastMessage(size_t mark) {
+        std::string found;
+        for (const std::string& l : traceSince(mark))
+            if (l.rfind("Message ", 0) == 0) found = l;
+        return found;
+    }
+    // Runs a shell command as the other user, nobody.
+    void asNobody(const std::string& command) const {
+        std::string line = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c '" +
+                           command + "' 2>/dev/null";
+        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+    }
+    // A folder every user may write in, sticky as /tmp is, owned by owner.
+    void makeSharedFolder(const std::string& name, uid_t owner) const {
+        ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(path(name).c_str(), 0777), 0);
+        ASSERT_EQ(chown(path(name).c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod(path(name).c_str(), 01777), 0);
+    }
+    static std::string numbered(int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\n";
+        return text;
+    }
+};
+
+struct stat statOf(const std::string& p) {
+    struct stat st = {};
+    EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
+    return st;
+}
+
+// --- Reading -----------------------------------------------------------
+
+struct ReadCase {
+    const char* what;
+    const char* error;  // the message's start
+    std::function<void(const std::string&)> run;
+};
+
+TEST_F(FileFaultTest, AReadThatFailsPartWayLoadsNothing) {
+    std::string big = numbered(70000);  // about 780 KB
+    ASSERT_GT(big.size(), 700000u);
+    writeFile("big.txt", big);
+    writeFile("kestobuffer.txt", big);
+    const ReadCase cases[] = {
+        {"Open", "Can't open file:", [](const std::string& p) { openChosenPath(p); }},
+        {"Insert File After",
+         "Can't open file:", [](const std::string& p) { importChosenPath(p); }},
+        {"Import as Sibling",
+         "Can't import file:", [](const std::string& p) { importSubtreeFile(p, 0, false); }},
+        {"Paste", "Can't import file:", [](const std::string&) { pasteSubtree(); }},
+    };
+    // The first read, the third, and the last bytes of the file.
+    const off_t offsets[] = {0, 2 * 65536 + 100, static_cast<off_t>(big.size()) - 1};
+    startOn("a\nb\n");
+    focusRow(1);
+    for (const ReadCase& c : cases) {
+        for (off_t at : offsets) {
+            SCOPED_TRACE(std::string(c.what) + " failing at byte " + std::to_string(at));
+            std::string file = c.what == std::string("Paste") ? "kestobuffer.txt" : "big.txt";
+            faults::failReadsAt(path(file), at);
+            size_t mark = traceMark();
+            c.run(path(file));
+            faults::clear();
+            EXPECT_EQ(lastMessage(mark), message(c.error + path(file)));
+            run("dismiss");
+            EXPECT_THAT(rows(), ElementsAre("a", "b"));
+            EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+            EXPECT_TRUE(view().undoStack.empty());
+            // A later save (the autosave a minute on) writes the old text.
+            ASSERT_TRUE(mainScreen->saveFile(mainScreen->fileName));
+            EXPECT_EQ(readFile("doc.txt"), "a\nb\n");
+            EXPECT_EQ(readFile(file), big);
+        }
+    }
+    // Without the fault the same file loads whole.
+    ASSERT_TRUE(mainScreen->loadFile(path("big.txt"), false));
+    EXPECT_EQ(view().rowCount(), 70000u);
+}
+
+TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
+    // Many lines (the list of lines grows) and one long line (its text is
+    // copied into its row): every large allocation of a load, in turn.
+    std::string text = numbered(40000) + std::string(3u << 20, 'q') + "\n";
+    writeFile("big.txt", text);
+    for (bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "Insert File After" : "Open");
+        resetKesto();
+        emu::reset();
+        startOn("a\nb\n");
+        focusRow(0);
+        int failures = 0;
+        for (int skip = 0; skip < 64; ++skip) {
+            faults::failAllocation(1u << 20, skip);
+            size_t mark = traceMark();
+            bool loaded = mainScreen->loadFile(path("big.txt"), insert);
+            bool failed = faults::allocationFailed();
+            faults::clear();
+            if (!failed) {
+                ASSERT_TRUE(loaded);
+                EXPECT_EQ(view().rowCount(), 40001u + (insert ? 2u : 0u));
+                break;
+            }
+            ++failures;
+            SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " failed");
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
+            run("dismiss");
+            EXPECT_THAT(rows(), ElementsAre("a", "b"));
+            EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+        }
+        EXPECT_GE(failures, 2) << "the fault reached no allocation of the load";
+    }
+}
+
+// The issue as a person met it: a file too large for the memory the editor
+// may use. In a child, so that the limit stays there; sanitizers reserve
+// far more address space than any limit that shows this.
+TEST_F(FileFaultTest, AFileLargerThanTheMemoryIsAFailedLoadNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address space limit";
+#else
+    std::string text;
+    text.reserve(65u << 20);
+    while (text.size() < (65u << 20)) text += "x\n";
+    writeFile("big.txt", text);
+    std::string target = path("big.txt");
+    EXPECT_EXIT(
+        {
+            startOn("a\nb\n");
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 512u << 20;
+            setrlimit(RLIMIT_AS, &limit);
+            bool loaded = mainScreen->loadFile(target, false);
+            bool told = lastMessage(0) == message("Can't open file:" + target);
+            std::exit(!loaded && told && rows() == std::vector<std::string>{"a", "b"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// --- Saving ------------------------------------------------------------
+
+struct SaveCase {
+    const char* what;
+    std::string name;           // the target, in a folder of its own
+    bool linked;                // the target has a second hard link
+    std::function<void()> arm;  // the fault, armed right before the save
+    bool saved;                 // the save succeeds
+    bool renamed;               // the new file is in place, whole
+};
+
+TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
+    const std::string old = "the old text\n";
+    const std::string text = numbered(2000);
+    std::string longName(255, 'n');
+    const SaveCase cases[] = {
+        {"fchmod of the staged file fails", "doc.txt", false, [] { faults::failNextFchmod(EIO); },
+         false, false},
+        {"syncing the folder after the rename fails", "doc.txt", false,
+         [] { faults::failNextFolderSync(EIO); }, false, true},
+        {"a name as long as a folder allows", longName, false, [] {}, true, true},
+        {"a file with a second hard link", "doc.txt", true, [] {}, true, true},
+        {"a hard link whose rewrite cannot sync its copy's folder", "doc.txt", true,
+         [] { faults::failNextFolderSync(EIO); }, false, false},
+    };
+    startOn(text);
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("work/" + c.name, old);
+        std::string target = path("work/" + c.name);
+        bool linked = c.linked;
+        if (linked) {
+            ASSERT_EQ(link(target.c_str(), path("work/other-name.txt").c_str()), 0);
+        }
+        ino_t inode = statOf(target).st_ino;
+        c.arm();
+        size_t mark = traceMark();
+        bool saved = mainScreen->saveFile(target);
+        faults::clear();
+        EXPECT_EQ(saved, c.saved);
+        if (!saved) {
+            EXPECT_EQ(lastMessage(mark), message("Can't save file:" + target));
+            run("dismiss");
+        }
+        std::string now = readFile("work/" + c.name);
+        EXPECT_TRUE(now == old || now == text) << "neither old nor new: " << now.size() << " bytes";
+        EXPECT_EQ(now, c.renamed ? text : old);
+        if (linked) {
+            EXPECT_EQ(statOf(target).st_ino, inode) << "the file keeps its inode";
+            EXPECT_EQ(readFile("work/other-name.txt"), now) << "and its other name";
+        }
+        std::vector<std::string> expected = {c.name};
+        if (linked) expected.push_back("other-name.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folderEntries("work"), expected) << "no staged file stays";
+        EXPECT_TRUE(folderEntries("state/saves").empty()) << "no copy stays";
+        // The editor goes on: the document is as it was.
+        EXPECT_EQ(view().rowCount(), 2000u);
+        ASSERT_EQ(system(("rm -rf '" + path("work") + "'").c_str()), 0);
+    }
+}
+
+TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
+    const std::string text = numbered(2000);
+    writeFile("work/doc.txt", "old\n");
+    std::string target = path("work/doc.txt");
+    ASSERT_EQ(link(target.c_str(), path("work/second.txt").c_str()), 0);
+    startOn(text);
+    faults::failWritesAt(target, 4096);
+    size_t mark = traceMark();
+    EXPECT_FALSE(mainScreen->saveFile(target));
+    faults::clear();
+    std::vector<std::string> copies = folderEntries("state/saves");
+    ASSERT_EQ(copies.size(), 1u);
+    std::string copy = path("state/saves/" + copies[0]);
+    EXPECT_THAT(copies[0], ::testing::StartsWith("doc.txt-"));
+    EXPECT_EQ(lastMessage(mark),
+              message("Can't save file:" + target + "\\nThe text is whole in " + copy));
+    run("dismiss");
+    EXPECT_EQ(readFile("state/saves/" + copies[0]), text);
+    EXPECT_EQ(statOf(copy).st_mode & 07777, 0600u) << "the copy is the user's alone";
+    EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+    // The next save that succeeds leaves no copy behind.
+    ASSERT_TRUE(mainScreen->saveFile(target));
+    EXPECT_EQ(readFile("work/second.txt"), text);
+    EXPECT_TRUE(folderEntries("state/saves").empty());
+}
+
+// A save killed part-way leaves its staged file; the next save of the same
+// target removes it, and leaves those of other targets and of saves still
+// running.
+TEST_F(FileFaultTest, KilledSavesDoNotPileUp) {
+    writeFile("work/doc.txt", "old\n");
+    writeFile("work/other.txt", "other\n");
+    // Starts a save that stops inside its write until it is killed.
+    auto startStuckSave = [&](const std::string& name) {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            writeFileSafely(path("work/" + name), [&](std::FILE* f) {
+                std::fputs("half", f);
+                std::fflush(f);
+                ssize_t n = write(ready[1], "x", 1);
+                (void)n;
+                pause();
+                return true;
+            });
+            _exit(0);
+        }
+        char c;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        return pid;
+    };
+    auto kill9 = [](pid_t pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    };
+    // A save still running holds its file: the killed save after it, and
+    // the editor's own save, leave that one alone.
+    struct Running {
+        pid_t pid;
+        ~Running() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } running{startStuckSave("doc.txt")};
+    kill9(startStuckSave("doc.txt"));
+    kill9(startStuckSave("other.txt"));
+    ASSERT_EQ(folderEntries("work").size(), 5u) << "three staged files beside the two";
+    std::vector<std::string> before = folderEntries("work");
+
+    startOn("new\n");
+    ASSERT_TRUE(mainScreen->saveFile(path("work/doc.txt")));
+    EXPECT_EQ(readFile("work/doc.txt"), "new\n");
+    EXPECT_EQ(folderEntries("work").size(), 4u) << "the killed save's file went";
+    kill9(running.pid);
+    running.pid = 0;
+    ASSERT_TRUE(mainScreen->saveFile(path("work/doc.txt")));
+    EXPECT_EQ(folderEntries("work").size(), 3u) << "and the other once its save had ended";
+    ASSERT_TRUE(mainScreen->saveFile(path("work/other.txt")));
+    EXPECT_EQ(folderEntries("work"), (std::vector<std::string>{"doc.txt", "other.txt"}));
+    // Every staged name is short, whatever the target's.
+    for (const std::string& n : before) EXPECT_LE(n.size(), 32u) << n;
+}
+
+TEST_F(FileFaultTest, OwnerGroupAndAttributesAreKeptOrTheIdBitsDropped) {
+    startOn("new\n");
+    // Root saves another user's set-user-ID file: it stays that user's.
+    writeFile("theirs.txt", "old\n");
+    ASSERT_EQ(chown(path("theirs.txt").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(path("theirs.txt").c_str(), 04755), 0);
+    bool attributes = setxattr(path("theirs.txt").c_str(), "user.kesto.note", "kept", 4, 0) == 0;
+    ASSERT_TRUE(mainScreen->saveFile(path("theirs.txt")));
+    struct stat st = statOf(path("theirs.txt"));
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 04755u);
+    EXPECT_EQ(readFile("theirs.txt"), "new\n");
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(getxattr(path("theirs.txt").c_str(), "user.kesto.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+
+    // A user who cannot give a file away drops the ID bits instead.
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("mine").c_str(), 0755), 0);
+    ASSERT_EQ(chown(path("mine").c_str(), kNobody, kNobody), 0);
+    writeFile("mine/roots.txt", "old\n");
+    ASSERT_EQ(chmod(path("mine/roots.txt").c_str(), 06666), 0);
+    std::string target = path("mine/roots.txt");
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                std::exit(2);
+            std::exit(mainScreen->saveFile(target) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    st = statOf(target);
+    EXPECT_EQ(readFile("mine/roots.txt"), "new\n");
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0666u) << "no set-ID bits for an owner they were not set for";
+}
+
+// --- Hostile folders -----------------------------------------------------
+
+struct PlantedLinkCase {
+    const char* what;
+    uid_t folderOwner;
+    bool planted;   // the link is nobody's; else root's own
+    bool dangling;  // it points where no file is
+    bool followed;
+};
+
+TEST_F(FileFaultTest, LinksAnotherUserPlantedInASharedFolderAreNotFollowed) {
+    const PlantedLinkCase cases[] = {
+        {"another user's link to a root-only file", 0, true, false, false},
+        {"another user's link to where no file is", 0, true, true, false},
+        {"the user's own link", 0, false, false, true},
+        {"a link of the folder's owner", kNobody, true, false, true},
+    };
+    startOn("a\n");
+    focusRow(0);
+    int n = 0;
+    for (const PlantedLinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shared = "shared" + std::to_string(n++);
+        makeSharedFolder(shared, c.folderOwner);
+        std::string secret = path(shared + "-secret");
+        if (!c.dangling) {
+            writeFile(shared + "-secret", "secret\n");
+            ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        }
+        std::string link = path(shared + "/link.txt");
+        if (c.planted)
+            asNobody("ln -s " + secret + " " + link);
+        else
+            ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+        for (bool exporting : {false, true}) {
+            size_t mark = traceMark();
+            bool ok = exporting ? exportSubtree(link) : mainScreen->saveFile(link);
+            EXPECT_EQ(ok, c.followed) << (exporting ? "Export" : "Save");
+            if (!ok) {
+                EXPECT_EQ(lastMessage(mark),
+                          message((exporting ? "Can't export file:" : "Can't save file:") + link));
+                run("dismiss");
+            }
+        }
+        EXPECT_TRUE(S_ISLNK(statOf(link).st_mode)) << "the link stays";
+        if (c.followed)
+            EXPECT_EQ(readFile(shared + "-secret"), "a\n");
+        else
+            EXPECT_EQ(readFile(shared + "-secret"), c.dangling ? "" : "secret\n");
+        if (c.dangling && !c.followed) {
+            EXPECT_FALSE(fileExists(shared + "-secret"));
+        }
+    }
+}
+
+TEST_F(FileFaultTest, TheClipboardIsTheUsersAloneOverAPlantedFile) {
+    makeSharedFolder("tmp", 0);
+    std::string clip = path("tmp/kestobuffer.txt");
+    setenv("KESTO_CLIPBOARD", clip.c_str(), 1);
+    asNobody("umask 0; echo planted > " + clip);
+    ASSERT_EQ(statOf(clip).st_mode & 0777, 0666u);
+    startOn("root's line\n");
+    focusRow(0);
+    copySubtree();
+    struct stat st = statOf(clip);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile("tmp/kestobuffer.txt"), "root's line\n");
+    // The other user can no longer rewrite what root pastes.
+    std::string line = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c 'echo evil > " +
+                       clip + "' 2>/dev/null";
+    EXPECT_NE(std::system(line.c_str()), 0);
+    pasteSubtree();
+    EXPECT_THAT(rows(), ElementsAre("root's line", "root's line"));
+}
+
+TEST_F(FileFaultTest, ASettingsPathThatIsAPipeOrADeviceIsRefusedNotWaitedOn) {
+    ASSERT_EQ(mkfifo(path("fifo.cfg").c_str(), 0644), 0);
+    for (const std::string& cfg : {path("fifo.cfg"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(cfg);
+        // In a child: a wait for a writer ends in the alarm, not in a hang.
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                setenv("KESTO_CONFIG", cfg.c_str(), 1);
+                start({});
+                bool told = lastMessage(0) == message("Can't open settings file:" + cfg);
+                std::exit(mainScreen == nullptr && told ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+}  // namespace
