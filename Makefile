@@ -1,7 +1,7 @@
 # The commands a newcomer runs. Each one installs what it needs first
 # (scripts/install-deps.sh, quick when everything is there), so each works
 # on a fresh Debian machine.
-#   make run     the emulator window on samples/welcome.txt
+#   make run     the emulator window on a copy of samples/welcome.txt
 #   make test    every test
 #   make asan    every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench   the benchmarks, then whole sessions beside vim (bench/sessions.sh)
@@ -14,18 +14,26 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 SOURCES_DIRS := app toolkit platform tests bench fuzz
 
-.PHONY: run test asan bench format clean deps build
+.PHONY: run test asan bench format clean deps configure build
 
 deps:
 	bash scripts/install-deps.sh
 
 # `run` and `test` share build/, so one build serves both.
-build: deps
+configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKESTO_WERROR=$(WERROR)
+
+build: configure
 	cmake --build build -j$(JOBS)
 
-run: build
-	build/app/kesto samples/welcome.txt
+# Only the editor is built before the window opens. It edits a copy in
+# build/try/, so that saving in a first try changes no file of the tree; the
+# copy is renewed only when the sample is newer, so edits saved there stay.
+run: configure
+	cmake --build build --target kesto -j$(JOBS)
+	mkdir -p build/try
+	cp -u samples/welcome.txt build/try/welcome.txt
+	build/app/kesto build/try/welcome.txt
 
 test: build
 	ctest --test-dir build -j$(JOBS) --output-on-failure
@@ -49,4 +57,4 @@ format: deps
 	  xargs -0 -r clang-format -i
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-device

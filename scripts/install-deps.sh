@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the emulator need.
 # Quick when all is present: apt is only asked when something is missing.
+#   --bench   also what bench/sessions.sh compares against and measures with
+#   --device  also the cross compiler and the ARM builds of sigc++ and Boost
+#             for a build for the reader (README, "Building for the reader")
 set -euo pipefail
 
 packages=(
@@ -12,10 +15,14 @@ packages=(
   xvfb xauth xdotool
   clang-format libclang-rt-dev
 )
-# With --bench, also what bench/sessions.sh compares against and measures with.
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(vim time)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --bench) packages+=(vim time) ;;
+    # The reader is 32-bit ARM Linux: Debian's multiarch armhf packages.
+    --device) packages+=(g++-arm-linux-gnueabihf libsigc++-2.0-dev:armhf libboost-dev:armhf) ;;
+    *) echo "install-deps: unknown option $arg (--bench, --device)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,5 +36,15 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# An :armhf package needs the architecture known to dpkg before apt reads
+# its package lists.
+for p in "${missing[@]}"; do
+  arch="${p##*:}"
+  [ "$arch" != "$p" ] || continue
+  if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    $sudo dpkg --add-architecture "$arch"
+  fi
+done
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -9,6 +9,13 @@
 // handle that resolves to them; resetFonts drops them, and a handle finds
 // its face again on its next use.
 //
+// Sizes: a font of size N keeps the line height its face has at N pixels,
+// but its glyphs are drawn at an em of 0.9 N. The toolkit's boxes are too
+// tight for faces drawn at their full size ("Search:" in its 66-pixel label,
+// the keypad's caption with a ten-digit number over three key cells); at
+// 0.9 they hold their texts on one line, and every row keeps the height it
+// would have at N.
+//
 // Layout rules, shared by drawing and measuring:
 // - text is UTF-8; a byte that does not start a valid sequence is one U+FFFD
 //   (the font's .notdef when it has none), and only the terminating NUL ends
@@ -21,7 +28,14 @@
 //   are one empty line, so an empty list row still has a row's height;
 // - the width used for alignment leaves out a line's trailing spaces;
 // - advances are the hinted advances rounded to pixels, without kerning,
-//   so that a line measures the same however it was split.
+//   so that a line measures the same however it was split;
+// - DrawTextRect lays out only the whole lines its rectangle holds (at least
+//   one): the last of them keeps the rest of its text up to the next "\n"
+//   unbroken, clipped at the rectangle's edge, and starts at the left edge
+//   whatever the alignment when it is wider than the rectangle, so that a
+//   text too long for its box shows its beginning on the box's own lines.
+//   TextRectHeight is the height that holds every line, so a box that tall
+//   shows them all.
 // StringWidth is the sum of the advances of the whole string on one line,
 // line ends counting nothing (trailing spaces count: a caret goes after them).
 #include "text.h"
@@ -32,6 +46,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -63,13 +78,26 @@ struct CharInfo {
     int32_t advance = 0;
 };
 
-// One FreeType face at one pixel size, with its caches.
+// The em, in pixels, of the glyphs of a font of the given size (see the top).
+int emPixels(int size) { return std::max(1, static_cast<int>(std::lround(size * 0.9))); }
+
+// One FreeType face at one size, with its caches. The FreeType face is set
+// to the em of that size.
 class Face {
 public:
-    Face(FT_Face ft, bool aa) : ft_(ft), aa_(aa), flat_(kFlatChars) {
-        height = static_cast<int>((ft->size->metrics.height + 32) >> 6);
-        ascender = static_cast<int>((ft->size->metrics.ascender + 32) >> 6);
-        if (height <= 0) height = ft->size->metrics.y_ppem;
+    Face(FT_Face ft, int size, bool aa) : ft_(ft), aa_(aa), flat_(kFlatChars) {
+        const FT_Size_Metrics& m = ft->size->metrics;
+        int naturalHeight = static_cast<int>((m.height + 32) >> 6);
+        int naturalAscender = static_cast<int>((m.ascender + 32) >> 6);
+        // The line height of the face at the full size; the glyphs sit in
+        // its middle.
+        height = ft->units_per_EM > 0
+                     ? static_cast<int>(
+                           std::lround(static_cast<double>(ft->height) * size / ft->units_per_EM))
+                     : naturalHeight;
+        if (height < naturalHeight) height = naturalHeight;
+        if (height <= 0) height = m.y_ppem;
+        ascender = naturalAscender + (height - naturalHeight) / 2;
         glyphs_.resize(ft->num_glyphs > 0 ? static_cast<size_t>(ft->num_glyphs) : 1);
     }
     ~Face() { FT_Done_Face(ft_); }
@@ -182,8 +210,8 @@ Face* faceFor(const std::string& file, int size, bool aa) {
     FT_Face ft = nullptr;
     if (reg.ft && FT_New_Face(reg.ft, file.c_str(), 0, &ft) == 0) {
         FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
-        if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(size)) == 0)
-            face = std::make_unique<Face>(ft, aa);
+        if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(emPixels(size))) == 0)
+            face = std::make_unique<Face>(ft, size, aa);
         else
             FT_Done_Face(ft);
     }
@@ -245,13 +273,16 @@ inline uint32_t nextChar(const unsigned char*& p) {
 
 // Lays s out in lines no wider than width and calls onLine(begin, end, w)
 // for each, in order: [begin, end) are its bytes (trailing spaces included,
-// the line end not), w its width without trailing spaces. onLine returns
-// false to stop.
+// the line end not), w its width without trailing spaces. Line maxLines is
+// the last: it runs unbroken to the next line end, however wide. onLine
+// returns false to stop.
 template <class OnLine>
-void breakLines(Face& face, const char* s, int width, OnLine&& onLine) {
+void breakLines(Face& face, const char* s, int width, OnLine&& onLine,
+                int64_t maxLines = INT64_MAX) {
     static const char empty[] = "";
     const auto* p = reinterpret_cast<const unsigned char*>(s ? s : empty);
-    for (;;) {
+    for (int64_t line = 1;; ++line) {
+        const bool last = line >= maxLines;
         const unsigned char* begin = p;
         const unsigned char* end = nullptr;
         const unsigned char* next = nullptr;  // start of the next line; null: none
@@ -279,7 +310,7 @@ void breakLines(Face& face, const char* s, int width, OnLine&& onLine) {
                 }
                 continue;
             }
-            if (hasContent && x + advance > width) {
+            if (hasContent && !last && x + advance > width) {
                 end = next = breakAt ? breakAt : p;
                 lineWidth = breakAt ? breakWidth : content;
                 break;
@@ -292,17 +323,20 @@ void breakLines(Face& face, const char* s, int width, OnLine&& onLine) {
         int w = lineWidth > INT_MAX ? INT_MAX : static_cast<int>(lineWidth);
         if (!onLine(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end), w))
             return;
-        if (!next) return;
+        if (!next || last) return;
         p = next;
     }
 }
 
-int64_t countLines(Face& face, const char* s, int width) {
+int64_t countLines(Face& face, const char* s, int width, int64_t maxLines = INT64_MAX) {
     int64_t n = 0;
-    breakLines(face, s, width, [&](const char*, const char*, int) {
-        ++n;
-        return true;
-    });
+    breakLines(
+        face, s, width,
+        [&](const char*, const char*, int) {
+            ++n;
+            return true;
+        },
+        maxLines);
     return n;
 }
 
@@ -473,28 +507,40 @@ void DrawTextRect(int x, int y, int w, int h, const char* s, int flags) {
     if (!face) return;
     screen.programDraws();
 
-    int64_t lineHeight = face->height;
+    int64_t lineHeight = std::max(face->height, 1);
+    // The lines the rectangle holds; a rectangle lower than a line holds one.
+    int64_t maxLines = std::max<int64_t>(1, box.h / lineHeight);
     int64_t top = box.y;
     if (flags & VALIGN_MIDDLE)
-        top += (static_cast<int64_t>(box.h) - host::countLines(*face, s, w) * lineHeight) / 2;
+        top +=
+            (static_cast<int64_t>(box.h) - host::countLines(*face, s, w, maxLines) * lineHeight) /
+            2;
     uint8_t grey = host::greyOf(host::registry().state.colour);
 
     host::ClipGuard guard;
     screen.setClip(area);
     int64_t lineTop = top;
+    int64_t line = 0;
     int64_t areaBottom = static_cast<int64_t>(area.y) + area.h;
-    host::breakLines(*face, s, w, [&](const char* begin, const char* end, int lineWidth) {
-        // Ink may reach a little past the line's own band.
-        if (lineTop - lineHeight >= areaBottom) return false;
-        if (lineTop + 2 * lineHeight > area.y) {
-            int64_t left = box.x;
-            if (flags & ALIGN_CENTER)
-                left += (static_cast<int64_t>(w) - lineWidth) / 2;
-            else if (flags & ALIGN_RIGHT)
-                left += static_cast<int64_t>(w) - lineWidth;
-            host::drawRun(*face, begin, end, left, lineTop + face->ascender, area, grey);
-        }
-        lineTop += lineHeight;
-        return true;
-    });
+    host::breakLines(
+        *face, s, w,
+        [&](const char* begin, const char* end, int lineWidth) {
+            ++line;
+            // Ink may reach a little past the line's own band.
+            if (lineTop - lineHeight >= areaBottom) return false;
+            if (lineTop + 2 * lineHeight > area.y) {
+                int64_t left = box.x;
+                if (line == maxLines && lineWidth > w) {
+                    // The rest of a text too long for its box: its beginning shows.
+                } else if (flags & ALIGN_CENTER) {
+                    left += (static_cast<int64_t>(w) - lineWidth) / 2;
+                } else if (flags & ALIGN_RIGHT) {
+                    left += static_cast<int64_t>(w) - lineWidth;
+                }
+                host::drawRun(*face, begin, end, left, lineTop + face->ascender, area, grey);
+            }
+            lineTop += lineHeight;
+            return true;
+        },
+        maxLines);
 }

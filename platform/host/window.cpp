@@ -34,64 +34,101 @@ constexpr int kMaxScale = 16;
 constexpr int kMaxFlashMs = 10000;
 constexpr const char* kTitle = "Kesto \xE2\x80\x94 e-ink emulator";
 
-// The key table, shown by F1 and repeated in the README.
-struct HelpRow {
+// One PC key and the device key it gives.
+struct KeyBinding {
+    SDL_Keycode pc;
+    int device;
+};
+
+// The keys, as F1 shows them (and the README repeats them): the PC keys,
+// the device key they give, and what that does on the editor's main
+// screen. The key mapping is read from here too, so the help cannot drift
+// from it. A "\n" in what a key does starts a line of its own.
+struct KeyRow {
     const char* pc;
     const char* device;
+    const char* action;
+    KeyBinding keys[3];  // unused ones are {0, 0}
 };
-const HelpRow kHelp[] = {
-    {"Enter", "OK (10)"},
-    {"Arrow keys", "Up Down Left Right (17-20)"},
-    {"Esc, Backspace", "Back (27)"},
-    {"F2, M", "Menu (23)"},
-    {"Delete", "Delete (8)"},
-    {"+, =", "Plus (22)"},
-    {"-", "Minus (21)"},
-    {"Page Up", "Prev (24)"},
-    {"Page Down", "Next (25)"},
-    {"[", "Prev2 (28)"},
-    {"]", "Next2 (29)"},
-    {"F5", "Music (30)"},
-    {"F4", "Power (1)"},
-    {"Left button", "finger; still 1 s: long press"},
-    {"Right button", "long press at once"},
-    {"Wheel", "Prev / Next"},
-    {"F12", "screenshot kesto-*.png"},
-    {"F1", "this help (Esc closes)"},
-    {"", ""},
-    {"In the keyboard:", ""},
-    {"typing", "inserts text"},
-    {"Backspace", "deletes before the cursor"},
-    {"Left Right Home End", "move the cursor"},
-    {"Enter / Esc", "confirm / cancel"},
+// One key a row, as the help shows them.
+// clang-format off
+const KeyRow kKeys[] = {
+    {"Enter", "OK (10)", "edit the row in the keyboard\nheld: open the menu",
+     {{SDLK_RETURN, KEY_OK}, {SDLK_KP_ENTER, KEY_OK}}},
+    {"Up, Down", "Up, Down (17, 18)", "the row above, below",
+     {{SDLK_UP, KEY_UP}, {SDLK_DOWN, KEY_DOWN}}},
+    {"Left, Right", "Left, Right (19, 20)", "held: the page before, after",
+     {{SDLK_LEFT, KEY_LEFT}, {SDLK_RIGHT, KEY_RIGHT}}},
+    {"Page Up", "Prev (24)", "held: the page after", {{SDLK_PAGEUP, KEY_PREV}}},
+    {"Page Down", "Next (25)", "held: the page before", {{SDLK_PAGEDOWN, KEY_NEXT}}},
+    {"Esc, Backspace", "Back (27)", "quick key *; closes a dialog",
+     {{SDLK_ESCAPE, KEY_BACK}, {SDLK_BACKSPACE, KEY_BACK}}},
+    {"F2, M", "Menu (23)", "quick key *", {{SDLK_F2, KEY_MENU}, {SDLK_m, KEY_MENU}}},
+    {"Delete", "Delete (8)", "quick key *", {{SDLK_DELETE, KEY_DELETE}}},
+    {"+, =", "Plus (22)", "quick key *",
+     {{SDLK_PLUS, KEY_PLUS}, {SDLK_EQUALS, KEY_PLUS}, {SDLK_KP_PLUS, KEY_PLUS}}},
+    {"-", "Minus (21)", "quick key *", {{SDLK_MINUS, KEY_MINUS}, {SDLK_KP_MINUS, KEY_MINUS}}},
+    {"[", "Prev2 (28)", "quick key *", {{SDLK_LEFTBRACKET, KEY_PREV2}}},
+    {"]", "Next2 (29)", "quick key *", {{SDLK_RIGHTBRACKET, KEY_NEXT2}}},
+    {"F5", "Music (30)", "quick key *", {{SDLK_F5, KEY_MUSIC}}},
+    {"F4", "Power (1)", "quick key *", {{SDLK_F4, KEY_POWER}}},
+    {"Left button", "the finger", "tap: edit the row\n"
+                                  "tap at the right, top or bottom:\n"
+                                  "  the page before, after\n"
+                                  "held still 1 s: open the menu", {}},
+    {"Right button", "long press", "open the menu", {}},
+    {"Wheel", "Prev / Next", "moves in the menu", {}},
+    {"F12", "", "screenshot kesto-*.png", {}},
+    {"F1", "", "this help (F1 or Esc closes)", {}},
+};
+// clang-format on
+
+// Below the table: the footnote and the keys of the on-screen keyboard.
+const char* const kHelpTail[] = {
+    "* does nothing until bound in Options > Key Bindings",
+    "",
+    "In the on-screen keyboard:",
+    "  typing               inserts text at the cursor",
+    "  Backspace            deletes before the cursor",
+    "  Left Right Home End  move the cursor",
+    "  Enter / Esc          confirm / cancel",
 };
 
 int deviceKeyFor(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KEY_OK;
-        case SDLK_UP: return KEY_UP;
-        case SDLK_DOWN: return KEY_DOWN;
-        case SDLK_LEFT: return KEY_LEFT;
-        case SDLK_RIGHT: return KEY_RIGHT;
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE: return KEY_BACK;
-        case SDLK_F2:
-        case SDLK_m: return KEY_MENU;
-        case SDLK_DELETE: return KEY_DELETE;
-        case SDLK_PLUS:
-        case SDLK_EQUALS:
-        case SDLK_KP_PLUS: return KEY_PLUS;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS: return KEY_MINUS;
-        case SDLK_PAGEUP: return KEY_PREV;
-        case SDLK_PAGEDOWN: return KEY_NEXT;
-        case SDLK_LEFTBRACKET: return KEY_PREV2;
-        case SDLK_RIGHTBRACKET: return KEY_NEXT2;
-        case SDLK_F5: return KEY_MUSIC;
-        case SDLK_F4: return KEY_POWER;
-        default: return 0;
+    for (const KeyRow& row : kKeys)
+        for (const KeyBinding& b : row.keys)
+            if (b.device != 0 && b.pc == k) return b.device;
+    return 0;
+}
+
+// The help as lines for a monospaced font: three columns, the last one
+// continued on lines of its own where it holds a "\n".
+std::vector<std::string> helpLines() {
+    size_t pcWidth = 0, deviceWidth = 0;
+    for (const KeyRow& r : kKeys) {
+        pcWidth = std::max(pcWidth, std::strlen(r.pc));
+        deviceWidth = std::max(deviceWidth, std::strlen(r.device));
     }
+    auto pad = [](const std::string& s, size_t width) {
+        return s + std::string(width + 2 - s.size(), ' ');
+    };
+    std::vector<std::string> lines = {
+        "Kesto keys", "",
+        pad("PC", pcWidth) + pad("device", deviceWidth) + "on the editor's main screen", ""};
+    for (const KeyRow& r : kKeys) {
+        std::string lead = pad(r.pc, pcWidth) + pad(r.device, deviceWidth);
+        const std::string action = r.action;
+        for (size_t at = 0;;) {
+            size_t nl = action.find('\n', at);
+            lines.push_back(lead + action.substr(at, nl == std::string::npos ? nl : nl - at));
+            if (nl == std::string::npos) break;
+            lead = std::string(lead.size(), ' ');
+            at = nl + 1;
+        }
+    }
+    lines.push_back("");
+    for (const char* l : kHelpTail) lines.push_back(l);
+    return lines;
 }
 
 // While the platform keyboard is open, printable keys type; only these
@@ -140,37 +177,38 @@ uint32_t argbOf(uint8_t grey) {
 }
 
 // The help table rendered with FreeType into ARGB pixels: drawn over the
-// window only, never into the emulated screen.
-bool renderHelp(int px, std::vector<uint32_t>* out, int* w, int* h) {
+// window only, never into the emulated screen. The font is maxPx high, or
+// smaller so that the table fits a window of fitW x fitH.
+bool renderHelp(int maxPx, int fitW, int fitH, std::vector<uint32_t>* out, int* w, int* h) {
     std::string file = fontFileFor("LiberationMono");
     if (file.empty()) return false;
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, px) != 0) {
-        if (face) FT_Done_Face(face);
+    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
         FT_Done_FreeType(lib);
         return false;
     }
-    size_t left = 0, chars = 0;
-    for (const HelpRow& r : kHelp) left = std::max(left, std::strlen(r.pc));
-    std::vector<std::string> lines;
-    lines.push_back("Kesto keys");
-    lines.push_back("");
-    for (const HelpRow& r : kHelp) {
-        std::string line = r.pc;
-        if (*r.device) line += std::string(left + 2 - line.size(), ' ') + r.device;
-        lines.push_back(line);
-    }
+    std::vector<std::string> lines = helpLines();
+    size_t chars = 0;
     for (const std::string& l : lines) chars = std::max(chars, l.size());
 
-    FT_Load_Char(face, 'M', FT_LOAD_DEFAULT);
-    int advance = static_cast<int>(face->glyph->advance.x >> 6);
-    int lineH = static_cast<int>(face->size->metrics.height >> 6);
-    int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-    int margin = px;
-    *w = static_cast<int>(chars) * advance + 2 * margin;
-    *h = static_cast<int>(lines.size()) * lineH + 2 * margin;
+    // Below 8 pixels nothing is readable: the table is cut by the window then.
+    int px = std::max(maxPx, 8), advance = 0, lineH = 0, ascent = 0, margin = 0;
+    for (;; --px) {
+        if (FT_Set_Pixel_Sizes(face, 0, px) != 0 || FT_Load_Char(face, 'M', FT_LOAD_DEFAULT) != 0) {
+            FT_Done_Face(face);
+            FT_Done_FreeType(lib);
+            return false;
+        }
+        advance = static_cast<int>(face->glyph->advance.x >> 6);
+        lineH = static_cast<int>(face->size->metrics.height >> 6);
+        ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+        margin = px;
+        *w = static_cast<int>(chars) * advance + 2 * margin;
+        *h = static_cast<int>(lines.size()) * lineH + 2 * margin;
+        if ((*w <= fitW && *h <= fitH) || px <= 8) break;
+    }
     out->assign(static_cast<size_t>(*w) * *h, argbOf(255));
     // A frame two pixels wide, so the table stands apart from the page.
     for (int y = 0; y < *h; ++y)
@@ -539,9 +577,11 @@ void WindowFrontEnd::present() {
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
     if (helpShown_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
         if (!help_) {
             std::vector<uint32_t> px;
-            if (renderHelp(15 * scale_, &px, &helpW_, &helpH_)) {
+            if (renderHelp(15 * scale_, ww, wh, &px, &helpW_, &helpH_)) {
                 help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STATIC, helpW_, helpH_);
                 if (help_) SDL_UpdateTexture(help_, nullptr, px.data(), helpW_ * 4);
@@ -552,8 +592,6 @@ void WindowFrontEnd::present() {
             }
         }
         if (help_) {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
             SDL_Rect dst{std::max(0, (ww - helpW_) / 2), std::max(0, (wh - helpH_) / 2), helpW_,
                          helpH_};
             SDL_RenderCopy(renderer_, help_, nullptr, &dst);

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,34 @@ TEST_F(SearchTest, LayoutFollowsTheScreenWidthAndKeepsTheDialogsY) {
         EXPECT_EQ(rectOf(d.ignoreCaseCheck), at(c.ignore, top));
         EXPECT_EQ(rectOf(d.findButton), at(c.find, top));
         EXPECT_EQ(rectOf(d.closeButton), at(c.close, top));
+    }
+}
+
+// "Search:" shows whole on one line in its label, in portrait and
+// landscape: the ink is one line high and as wide as the word.
+TEST_F(SearchTest, TheSearchLabelShowsItsWholeTextOnOneLine) {
+    for (int w : {600, 800}) {
+        SCOPED_TRACE(w);
+        resetKesto();
+        emu::reset(w, 1400 - w);
+        startWith({"a"});
+        SearchDialog& d = openFind(0);
+        PBLabel& label = d.searchLabel;
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        for (int y = label.y; y < label.y + label.height; ++y) {
+            for (int x = label.x; x < label.x + label.width; ++x) {
+                if (emu::pixel(x, y) >= 128) continue;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+        ASSERT_GE(x1, 0) << "the label shows nothing";
+        ifont* font = label.getFont();
+        SetFont(font, BLACK);
+        EXPECT_LT(y1 - y0, font->height) << "more than one line";
+        EXPECT_GE(x1 - x0 + 4, StringWidth("Search:")) << "the word is cut";
     }
 }
 

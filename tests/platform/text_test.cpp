@@ -278,6 +278,71 @@ TEST_F(TextTest, TinyRectanglesStillProgress) {
     EXPECT_EQ(ink.x1, 101);
 }
 
+// A text too long for its box stays on the box's own lines: the last line
+// the box holds keeps the rest up to the next line end, drawn from the
+// box's left edge and cut at its right one, never wrapped out of the box.
+TEST_F(TextTest, TextTooLongForItsBoxStaysOnTheBoxesLines) {
+    struct Case {
+        const char* why;
+        const char* text;
+        Width width;
+        int height;  // in tenths of a line
+        int flags;
+        std::vector<std::string> lines;  // as drawn; the last may be cut
+    } cases[] = {
+        {"a label one line high",
+         "Search: more words",
+         {"Search:", -5},
+         13,
+         0x22,
+         {"Search: more words"}},
+        {"a caption bar right-aligned",
+         "Go to Line: 1234567890",
+         {"Go to", 0},
+         12,
+         ALIGN_RIGHT,
+         {"Go to Line: 1234567890"}},
+        {"a box lower than a line holds one", "aaa bbb", {"aaa", 0}, 5, 0x21, {"aaa bbb"}},
+        {"two lines: a wrap, then the rest",
+         "aaa bbb ccc ddd eee",
+         {"aaa bbb", 0},
+         25,
+         0x21,
+         {"aaa bbb", "ccc ddd eee"}},
+        {"the rest ends at a line end", "aaa bbb\nccc", {"aaa", 0}, 10, 0, {"aaa bbb"}},
+        {"what fits is laid out as ever", "aaa bbb", {"aaa", 0}, 20, ALIGN_CENTER, {"aaa", "bbb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int w = c.width.get();
+        int h = c.height * lh / 10;
+        int n = static_cast<int>(c.lines.size());
+        ClearScreen();
+        DrawTextRect(kX, kY, w, h, c.text, c.flags);
+        Ink ink = inkOf();
+        std::vector<uint8_t> whole = frameCopy();
+
+        ClearScreen();
+        int top = (c.flags & VALIGN_MIDDLE) ? kY + (h - n * lh) / 2 : kY;
+        for (int i = 0; i < n; ++i) {
+            bool cut = StringWidth(c.lines[i].c_str()) > w;
+            // A slot as high as the box's rest, cut to the box's bottom.
+            SetClip(kX, kY, w, h);
+            DrawTextRect(kX, top + i * lh, w, lh, c.lines[i].c_str(),
+                         cut ? ALIGN_LEFT : c.flags & 7);
+        }
+        SetClip(0, 0, 600, 800);
+        EXPECT_TRUE(whole == frameCopy()) << host::quoted(c.text) << " is not laid out as expected";
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.y0, kY);
+        EXPECT_LE(ink.y1, kY + std::max(h, lh));
+        EXPECT_LE(ink.x0 - kX, 3);
+        EXPECT_LE(ink.x1, kX + w);
+    }
+    // The box's height never changes what is measured: all the lines.
+    EXPECT_EQ(TextRectHeight(StringWidth("aaa"), "aaa bbb ccc", 0), 3 * lh);
+}
+
 TEST_F(TextTest, AMegabyteWithoutASpace) {
     std::string text(1 << 20, 'x');
     int per = 600 / CharWidth('x');
@@ -285,14 +350,18 @@ TEST_F(TextTest, AMegabyteWithoutASpace) {
     EXPECT_EQ(TextRectHeight(600, text.c_str(), 0), lines * lh);
     EXPECT_EQ(StringWidth(text.c_str()), static_cast<int>(text.size()) * CharWidth('x'));
 
+    // The whole lines the screen holds are drawn, the first and the last of
+    // them included, and no part of one more below them.
+    int held = 800 / lh;
     for (int flags : {int{ALIGN_LEFT}, VALIGN_MIDDLE | ALIGN_CENTER}) {
         ClearScreen();
         DrawTextRect(0, 0, 600, 800, text.c_str(), flags);
-        // Full lines cover the whole screen: ink reaches both bottom and top bands.
+        int top = (flags & VALIGN_MIDDLE) ? (800 - held * lh) / 2 : 0;
         Ink ink = inkOf();
         ASSERT_FALSE(ink.empty());
-        EXPECT_LT(ink.y0, lh);
-        EXPECT_GT(ink.y1, 800 - lh);
+        EXPECT_LT(ink.y0, top + lh);
+        EXPECT_GT(ink.y1, top + (held - 1) * lh);
+        EXPECT_LT(ink.y1, top + held * lh);
     }
 }
 

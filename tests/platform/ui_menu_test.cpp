@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/uis.h"
 #include "platform/host/ui.h"
+#include "platform/host/uis.h"
 #include "platform/inkview.h"
 #include "tests/platform/ui_test_util.h"
 #include "tests/support/headless.h"
@@ -105,21 +105,27 @@ TEST_F(MenuTest, KeysMoveOverSelectableEntriesAndThroughSubmenus) {
     const Case cases[] = {
         {"OK chooses the first selectable entry", {KEY_OK}, "menu 6"},
         {"Down skips the unavailable entry; OK opens the submenu, OK chooses in it",
-         {KEY_DOWN, KEY_OK, KEY_OK}, "menu 7"},
+         {KEY_DOWN, KEY_OK, KEY_OK},
+         "menu 7"},
         {"Right opens a submenu too", {KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_OK}, "menu 8"},
         {"in a submenu Down wraps past its unavailable last entry",
-         {KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_OK}, "menu 7"},
+         {KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_OK},
+         "menu 7"},
         {"Down skips the separator", {KEY_DOWN, KEY_DOWN, KEY_OK}, "menu 15"},
         {"Down skips an empty submenu and the unavailable Undo",
-         {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_OK}, "menu 4"},
+         {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_OK},
+         "menu 4"},
         {"Up from the first wraps to the last", {KEY_UP, KEY_OK}, "menu 4"},
         {"Down from the last wraps to the first", {KEY_UP, KEY_DOWN, KEY_OK}, "menu 6"},
         {"the page keys move as Up and Down do",
-         {KEY_NEXT, KEY_NEXT, KEY_PREV2, KEY_NEXT2, KEY_PREV, KEY_NEXT, KEY_OK}, "menu 15"},
+         {KEY_NEXT, KEY_NEXT, KEY_PREV2, KEY_NEXT2, KEY_PREV, KEY_NEXT, KEY_OK},
+         "menu 15"},
         {"Left goes back to the entry that opened the submenu",
-         {KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_DOWN, KEY_OK}, "menu 15"},
+         {KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_DOWN, KEY_OK},
+         "menu 15"},
         {"two levels down, past an unavailable entry that has records",
-         {KEY_UP, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_OK}, "menu 34"},
+         {KEY_UP, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_OK},
+         "menu 34"},
         {"Back goes up one level at a time and closes at the top",
          {KEY_UP, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_BACK, KEY_BACK, KEY_BACK},
          "menu -1"},
@@ -168,15 +174,23 @@ TEST_F(MenuTest, TapsChooseOpenOrClose) {
         const char* stillOpen;
     };
     const Case cases[] = {
-        {"a tap on an entry chooses it", {{rows[2].cx(), rows[2].cy(), rows[2].cx(), rows[2].cy()}},
-         {"menu 15"}, ""},
+        {"a tap on an entry chooses it",
+         {{rows[2].cx(), rows[2].cy(), rows[2].cx(), rows[2].cy()}},
+         {"menu 15"},
+         ""},
         {"a tap on an unavailable entry does nothing",
-         {{editLine.cx(), newLineY, editLine.cx(), newLineY}}, {}, "menu"},
+         {{editLine.cx(), newLineY, editLine.cx(), newLineY}},
+         {},
+         "menu"},
         {"down on one entry and up on another does nothing",
-         {{editLine.cx(), editLine.cy(), rows[4].cx(), rows[4].cy()}}, {}, "menu"},
+         {{editLine.cx(), editLine.cy(), rows[4].cx(), rows[4].cy()}},
+         {},
+         "menu"},
         {"a tap outside closes", {{590, 790, 590, 790}}, {"menu -1"}, ""},
         {"a tap on a submenu opens it; OK then chooses in it",
-         {{edit.cx(), edit.cy(), edit.cx(), edit.cy()}}, {}, "menu"},
+         {{edit.cx(), edit.cy(), edit.cx(), edit.cy()}},
+         {},
+         "menu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +273,7 @@ TEST_F(MenuTest, PosPreselectsTheFirstSelectableEntryFromThatRecord) {
         const char* answer;
     };
     // Records: 0 header, 1 Edit Line, 2 New Line (unavailable), 3 Edit >, ...
-    const Case cases[] = {{0, "menu 6"}, {1, "menu 6"}, {2, "menu 7"}, {5, "menu 15"},
+    const Case cases[] = {{0, "menu 6"}, {1, "menu 6"},  {2, "menu 7"}, {5, "menu 15"},
                           {8, "menu 4"}, {40, "menu 6"}, {-3, "menu 6"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
@@ -277,7 +291,7 @@ TEST_F(MenuTest, OpensWhereAskedButAlwaysWhollyOnScreen) {
         int w, h, x, y;
     };
     const Case cases[] = {
-        {600, 800, 10, 10}, {600, 800, 590, 790}, {600, 800, -50, -50},
+        {600, 800, 10, 10},   {600, 800, 590, 790},  {600, 800, -50, -50},
         {300, 400, 280, 390}, {1200, 1600, 1190, 5}, {800, 600, 700, 500},
     };
     for (const Case& c : cases) {
@@ -318,6 +332,148 @@ TEST_F(MenuTest, ASubmenuOpensBesideItsEntry) {
     EXPECT_LE(sub.y0, editRow.y1);
 }
 
+// The records of a list of entries numbered from first; "" is a separator.
+// texts must outlive the records.
+std::vector<imenu> listOf(std::vector<std::string>& texts, int first) {
+    std::vector<imenu> records;
+    for (std::string& text : texts) {
+        if (text.empty())
+            records.push_back(imenu{ITEM_SEPARATOR, 0, nullptr, nullptr});
+        else
+            records.push_back(imenu{ITEM_ACTIVE, static_cast<short>(first++), &text[0], nullptr});
+    }
+    records.push_back(imenu{ITEM_END, 0, nullptr, nullptr});
+    return records;
+}
+
+// Submenus shaped as the editor's: wide ("Outline"), tall with separators
+// ("Options") and taller than a landscape screen ("Recent").
+std::vector<std::string> outlineTexts = {"View Outline",
+                                         "",
+                                         "Insert/Paste Sibling Line After",
+                                         "Insert/Paste Sibling Subtree Before",
+                                         "Import from File as Sibling Subtree",
+                                         "Import from File as Child Subtree",
+                                         "",
+                                         "Promote Subtree",
+                                         "Demote Subtree",
+                                         "Move Up Subtree",
+                                         "Move Down Subtree"};
+std::vector<std::string> optionsTexts = {
+    "Show line #", "", "Open Last File On Run", "",         "Select Font", "",
+    "Orientation", "", "Enable Outline Mode",   "Indent 2", "Indent 4",    "",
+    "Key Bindings"};
+std::vector<std::string> recentTexts;
+std::vector<imenu> outlineLike, optionsLike, recentLike;
+// The submenus are set by the test.
+// clang-format off
+imenu editorLike[] = {
+    {ITEM_HEADER, 0, t("Kesto"), nullptr},
+    {ITEM_ACTIVE, 6, t("Edit Line"), nullptr},
+    {ITEM_SUBMENU, 0, t("Outline"), nullptr},
+    {ITEM_SEPARATOR, 0, nullptr, nullptr},
+    {ITEM_SUBMENU, 0, t("Recent"), nullptr},
+    {ITEM_SEPARATOR, 0, nullptr, nullptr},
+    {ITEM_SUBMENU, 0, t("Options"), nullptr},
+    {ITEM_END, 0, nullptr, nullptr},
+};
+// clang-format on
+
+bool framedAt(int x, int y) { return emu::pixel(x, y) == 0; }
+
+// In every orientation, wherever the menu is opened, the menu and each of
+// its submenus lie wholly on the screen: each shows its whole border,
+// except the side a submenu shares with its parent's border. A submenu
+// opens beside its entry, on the right or else the left, level with the
+// entry unless it has to move up; one taller than the screen fills its
+// height and scrolls.
+TEST_F(MenuTest, EveryListStaysOnTheScreenInEveryOrientation) {
+    recentTexts.clear();
+    for (int i = 0; i < 40; ++i) recentTexts.push_back("/mnt/ext1/notes/file" + std::to_string(i));
+    outlineLike = listOf(outlineTexts, 39);
+    recentLike = listOf(recentTexts, 200);
+    optionsLike = listOf(optionsTexts, 15);
+    editorLike[2].submenu = outlineLike.data();
+    editorLike[4].submenu = recentLike.data();
+    editorLike[6].submenu = optionsLike.data();
+
+    constexpr int kGrey = 0x80;
+    for (int orientation = 0; orientation < 4; ++orientation) {
+        emu::reset(600, 800);
+        SetOrientation(orientation);
+        const int w = ScreenWidth(), h = ScreenHeight();
+        const int points[][2] = {{0, 0},         {w - 1, 0},     {0, h - 1},       {w - 1, h - 1},
+                                 {w / 2, h / 2}, {w / 3, h / 4}, {w - 150, h / 2}, {100, h - 200}};
+        for (const auto& p : points) {
+            // Down from "Edit Line" reaches Outline, Recent, Options.
+            for (int submenu = 1; submenu <= 3; ++submenu) {
+                SCOPED_TRACE(testing::Message() << "orientation " << orientation << " at " << p[0]
+                                                << "," << p[1] << ", submenu " << submenu);
+                emu::reset(600, 800);
+                uitest::reset();
+                SetOrientation(orientation);
+                FillArea(0, 0, w, h, kGrey * 0x010101);
+                FullUpdate();
+                uitest::Pixels backdrop = uitest::glass();
+                OpenMenu(editorLike, 0, p[0], p[1], uitest::on_menu);
+                uitest::Pixels top = uitest::glass();
+                uitest::Box root = uitest::changed(backdrop, top);
+                ASSERT_FALSE(root.empty());
+                for (int d = 0; d < 2; ++d) {
+                    EXPECT_TRUE(
+                        framedAt(root.cx(), root.y0 + d) && framedAt(root.cx(), root.y1 - d) &&
+                        framedAt(root.x0 + d, root.cy()) && framedAt(root.x1 - d, root.cy()))
+                        << "the menu is cut off";
+                }
+                uitest::Box entry;  // the highlighted row of the submenu's entry
+                for (int i = 0; i < submenu; ++i) entry = uitest::highlightMove(KEY_DOWN).to;
+                ASSERT_FALSE(entry.empty());
+                emu::key(KEY_RIGHT);
+                ASSERT_EQ(emu::openUi(), "menu");
+                uitest::Pixels after = uitest::glass();
+                // What the submenu covers of the backdrop.
+                uitest::Box sub = uitest::boxWhere(
+                    top, after, [](int a, int b) { return a == kGrey && b != kGrey; });
+                ASSERT_FALSE(sub.empty());
+                bool right = sub.x0 > root.x1 - 2, left = sub.x1 < root.x0 + 2;
+                if (right) sub.x0 = root.x1 - 1;  // the border it shares
+                if (left) sub.x1 = root.x0 + 1;
+                for (int d = 0; d < 2; ++d) {
+                    EXPECT_TRUE(framedAt(sub.cx(), sub.y0 + d)) << "cut at the top";
+                    EXPECT_TRUE(framedAt(sub.cx(), sub.y1 - d)) << "cut at the bottom";
+                    EXPECT_TRUE(framedAt(sub.x0 + d, sub.cy())) << "cut at the left";
+                    EXPECT_TRUE(framedAt(sub.x1 - d, sub.cy())) << "cut at the right";
+                }
+                // Beside its parent whenever one side has room.
+                int width = sub.w();
+                bool roomRight = root.x1 - 1 + width <= w, roomLeft = root.x0 + 2 - width >= 0;
+                if (roomRight) {
+                    EXPECT_TRUE(right) << "not on the right although there is room";
+                } else if (roomLeft) {
+                    EXPECT_TRUE(left) << "not on the left although there is room";
+                }
+                // Level with its entry, moved up only as far as it must.
+                if (sub.h() >= h) {
+                    EXPECT_EQ(sub.y0, 0);
+                    EXPECT_EQ(sub.y1, h - 1);
+                    // It scrolls: Up wraps to its last entry, which comes into sight.
+                    uitest::Box last = uitest::highlightMove(KEY_UP).to;
+                    ASSERT_FALSE(last.empty());
+                    EXPECT_GE(last.y0, sub.y0);
+                    EXPECT_LE(last.y1, sub.y1);
+                    emu::key(KEY_OK);
+                    EXPECT_EQ(uitest::answers, std::vector<std::string>{"menu 239"});
+                } else if (entry.y0 - 4 + sub.h() <= h) {
+                    EXPECT_NEAR(sub.y0, entry.y0 - 4, 2) << "not level with its entry";
+                } else {
+                    EXPECT_EQ(sub.y1, h - 1) << "moved up further than needed";
+                }
+                EXPECT_LE(sub.y0, entry.y0);
+            }
+        }
+    }
+}
+
 // More entries than a 300x400 screen shows.
 std::vector<std::string> longTexts;
 std::vector<imenu> longMenu;
@@ -328,7 +484,8 @@ TEST_F(MenuTest, AMenuTallerThanTheScreenScrollsToItsCurrentEntry) {
     for (int i = 0; i < 60; ++i) longTexts.push_back("Entry " + std::to_string(i));
     longMenu.clear();
     for (int i = 0; i < 60; ++i)
-        longMenu.push_back(imenu{ITEM_ACTIVE, static_cast<short>(100 + i), &longTexts[i][0], nullptr});
+        longMenu.push_back(
+            imenu{ITEM_ACTIVE, static_cast<short>(100 + i), &longTexts[i][0], nullptr});
     longMenu.push_back(imenu{ITEM_END, 0, nullptr, nullptr});
 
     OpenMenu(longMenu.data(), 0, 0, 0, uitest::on_menu);

@@ -147,6 +147,34 @@ TEST_F(KeypadTest, CaptionBarShowsTheCaptionAndTheNumber) {
                                  " 0x21 \"Go to Line: 12\"");
 }
 
+// The widest caption the editor can show, a ten-digit line number, stands
+// whole on the bar's one line: the bar looks as the caption drawn alone in
+// a wider box would, and that drawing ends inside the keypad.
+TEST_F(KeypadTest, ACaptionWithTenDigitsStandsWholeOnTheBar) {
+    open();
+    keypad.value = 214748364;
+    typeKeys({"7"});
+    ASSERT_EQ(keypad.value, INT_MAX);
+    int bar = static_cast<int>(1.2 * PBWidget::captionFont->height);
+    int x0 = keypad.x, x1 = keypad.x + keypad.getWidth();
+    auto barPixels = [&](int right) {
+        std::vector<int> px;
+        for (int y = keypad.y; y < keypad.y + bar; ++y)
+            for (int x = x0; x < right; ++x) px.push_back(emu::pixel(x, y));
+        return px;
+    };
+    std::vector<int> shown = barPixels(x1);
+
+    FillArea(x0, keypad.y, 600 - x0, bar, BLACK);
+    SetFont(PBWidget::captionFont, WHITE);
+    DrawTextRect(x0, keypad.y, 600 - x0, bar, "Go to Line: 2147483647", ALIGN_LEFT | VALIGN_MIDDLE);
+    PartialUpdate(x0, keypad.y, 600 - x0, bar);
+    EXPECT_EQ(shown, barPixels(x1)) << "the caption is not on the bar's line as a whole";
+    for (int y = keypad.y; y < keypad.y + bar; ++y)
+        for (int x = x1; x < 600; ++x)
+            ASSERT_LT(emu::pixel(x, y), 128) << "the caption runs past the keypad at " << x;
+}
+
 TEST_F(KeypadTest, HighlightWrapsAroundTheGrid) {
     open();
     struct Case {
