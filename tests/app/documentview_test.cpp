@@ -174,4 +174,53 @@ TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
     }
 }
 
+// Line numbers gain or lose a digit when the document crosses a power of
+// ten: every label changes width, and rows kept or measured again must
+// still give the screen a plain list draws. In a proportional font the
+// space is narrower than a digit, so the labels' widths differ by row.
+TEST_F(DocumentViewTest, LabelsCrossingAPowerOfTenShowWhatAPlainListShows) {
+    struct Case {
+        const char* font;
+        int rows;
+    } cases[] = {{"LiberationSans,22", 99}, {"LiberationMono,22", 99}, {"LiberationSans,18", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + ", " + std::to_string(c.rows) + " rows");
+        std::mt19937 rng(7);
+        std::string text;
+        for (int i = 0; i < c.rows; ++i) {
+            // Lines that just fit or just wrap, where a digit more matters.
+            std::string line = randomLine(rng);
+            if (i % 3 == 0) line.assign(36 + i % 9, 'n');
+            text += line + "\n";
+        }
+        resetKesto();
+        emu::reset();
+        startOn(text);
+        std::string spec = c.font;
+        font_handler(&spec[0]);
+        mainScreen->setLineNumbers(true);
+        mainScreen->gotoLine(-1);
+        expectGlassMatchesReference("line numbers on");
+        for (const char* step : {"insert", "delete", "insert", "undo", "undo"}) {
+            std::string s = step;
+            if (s == "insert") {
+                run("hold OK");
+                run("menu Edit > Insert After");
+                run("type " + std::string(40, 'i'));
+            } else if (s == "delete") {
+                run("hold OK");
+                run("menu Edit > Delete");
+            } else {
+                run("hold OK");
+                run("menu Undo");
+            }
+            mainScreen->gotoLine(-1);
+            expectGlassMatchesReference(s + " at " + std::to_string(view().rowCount()) + " rows");
+            mainScreen->gotoLine(1);
+            expectGlassMatchesReference(s + ", first row");
+            if (HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
