@@ -6,12 +6,7 @@
 
 PBButton::PBButton(std::string caption, PBWidget* parent) : PBWidget(std::move(caption), parent) {}
 
-int PBButton::getWidth() {
-    if (width > 0) return width;
-    int w = StringWidth(text.c_str()) + 8;
-    if (getMaxWidth() > 0 && w > getMaxWidth()) return getMaxWidth();
-    return w;
-}
+int PBButton::getWidth() { return textFittedWidth(getMaxWidth()); }
 
 int PBButton::handle(int type, int par1, int par2) {
     if (type == EVT_KEYRELEASE) {

@@ -26,23 +26,26 @@ int PBWidget::handleChildren(int type, int par1, int par2) {
         int r = c->handle(type, par1, par2);
         if (r) return r;
     }
+    if (!isPointerEvent(type)) return 0;
+    // By index: a child's handler may add or remove children.
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        PBWidget* child = children[i];
+        if (child == c) continue;
+        int r = child->handle(type, par1, par2);
+        if (r) return r;
+    }
+    return 0;
+}
+
+bool PBWidget::isPointerEvent(int type) {
     switch (type) {
         case EVT_POINTERUP:
         case EVT_POINTERDOWN:
         case EVT_POINTERMOVE:
         case EVT_POINTERLONG:
-        case EVT_POINTERHOLD:
-            // By index: a child's handler may add or remove children.
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                PBWidget* child = children[i];
-                if (child == c) continue;
-                int r = child->handle(type, par1, par2);
-                if (r) return r;
-            }
-            break;
-        default: break;
+        case EVT_POINTERHOLD: return true;
+        default: return false;
     }
-    return 0;
 }
 
 void PBWidget::layout() {}
@@ -50,6 +53,13 @@ void PBWidget::layout() {}
 int PBWidget::getWidth() { return width; }
 
 int PBWidget::getHeight() { return height; }
+
+int PBWidget::textFittedWidth(int bound) {
+    if (width > 0) return width;
+    int w = StringWidth(text.c_str()) + 8;
+    if (bound > 0 && w > bound) return bound;
+    return w;
+}
 
 void PBWidget::setGeometry(int x, int y, int width, int height) {
     this->x = x;

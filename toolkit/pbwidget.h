@@ -3,9 +3,10 @@
 #ifndef KESTO_TOOLKIT_PBWIDGET_H
 #define KESTO_TOOLKIT_PBWIDGET_H
 
+#include <sigc++/sigc++.h>
+
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
-#include <sigc++/sigc++.h>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,15 @@ protected:
         ifont* saved_;
         bool changed_;
     };
+
+    // The width of a widget sized by its one-line text (a label, a button):
+    // width when it is set; otherwise text measured with StringWidth in the
+    // font selected on the platform, plus 8, and no more than bound when
+    // bound is above 0.
+    int textFittedWidth(int bound);
+    // The five pointer events, which go to every child and not only to the
+    // current one.
+    static bool isPointerEvent(int type);
 
     // addChild at position pos of children (at the end when past it).
     void insertChild(std::size_t pos, PBWidget* child);
