@@ -12,12 +12,7 @@ PBLabel::PBLabel(std::string text, PBWidget* parent) : PBWidget(std::move(text),
 int PBLabel::getWidth() { return textFittedWidth(getMaxWidth()); }
 
 int PBLabel::handle(int type, int par1, int /*par2*/) {
-    if (type == EVT_KEYRELEASE) {
-        if (par1 == KEY_UP || par1 == KEY_LEFT)
-            focusLeave.emit(this, false);
-        else if (par1 == KEY_DOWN || par1 == KEY_RIGHT)
-            focusLeave.emit(this, true);
-    }
+    if (type == EVT_KEYRELEASE) leaveOnArrow(par1);
     return 0;
 }
 

@@ -206,10 +206,7 @@ void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
 
 void PBListBox::draw() {
     clearBackground();
-    if (needsLayout) {
-        layout();
-        needsLayout = false;
-    }
+    layoutIfNeeded();
     int w = getWidth();
     int h = getHeight();
     int capH = captionHeight();
@@ -286,10 +283,7 @@ void PBListBox::selectIndex(int index, bool redraw) {
     // One layout when nothing scrolls: in a long list each costs a pass
     // over every row. The flag is cleared, so that the repaint of the focus
     // change below does not make the same pass again.
-    if (needsLayout) {
-        layout();
-        needsLayout = false;
-    }
+    layoutIfNeeded();
     if (scrollToIndex(index)) layout();
     if (items[index]) items[index]->setFocus(true, redraw);
 }
@@ -431,8 +425,7 @@ void PBListBox::offerPointerEvent(int type, int px, int py) {
             }
         }
     }
-    if (type == EVT_POINTERDOWN && contains(px, py) && isVisible(false) && focusable)
-        setFocus(true, true);
+    focusOnPointerDown(type, px, py);
 }
 
 bool PBListBox::isPlainRow(const PBWidget* w) const {
