@@ -182,7 +182,8 @@ struct Command {
     const std::string& name() const { return words[0]; }
 };
 
-// A command's words without the name.
+// False with "usage: FORM" unless the command has least to most words
+// after its name.
 bool usage(const Command& c, size_t least, size_t most, const std::string& form, std::string* err) {
     size_t n = c.words.size() - 1;
     if (n < least || n > most) return fail(err, "usage: " + form);
@@ -347,18 +348,30 @@ struct CommandEntry {
     bool takesText;
     bool (*run)(const Command&, std::string*);
 };
+// One command a row, in the order the README lists them.
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"key", false, keyCommand},       {"press", false, keyCommand},
-    {"release", false, keyCommand},   {"repeat", false, repeatCommand},
-    {"hold", false, repeatCommand},   {"tap", false, tapCommand},
-    {"longtap", false, tapCommand},   {"event", false, eventCommand},
-    {"type", true, typeCommand},      {"enter", false, enterCommand},
-    {"cancel", false, cancelCommand}, {"menu", true, menuCommand},
-    {"answer", false, answerCommand}, {"dismiss", false, dismissCommand},
-    {"toc", false, tocCommand},       {"font", true, fontCommand},
-    {"rotate", false, rotateCommand}, {"wait", false, waitCommand},
-    {"shot", true, shotCommand},
+    {"key",     false, keyCommand},
+    {"press",   false, keyCommand},
+    {"release", false, keyCommand},
+    {"repeat",  false, repeatCommand},
+    {"hold",    false, repeatCommand},
+    {"tap",     false, tapCommand},
+    {"longtap", false, tapCommand},
+    {"event",   false, eventCommand},
+    {"type",    true,  typeCommand},
+    {"enter",   false, enterCommand},
+    {"cancel",  false, cancelCommand},
+    {"menu",    true,  menuCommand},
+    {"answer",  false, answerCommand},
+    {"dismiss", false, dismissCommand},
+    {"toc",     false, tocCommand},
+    {"font",    true,  fontCommand},
+    {"rotate",  false, rotateCommand},
+    {"wait",    false, waitCommand},
+    {"shot",    true,  shotCommand},
 };
+// clang-format on
 
 bool carryOut(const std::string& line, std::string* err) {
     std::string body = line;
