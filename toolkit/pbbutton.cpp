@@ -6,21 +6,14 @@
 
 PBButton::PBButton(std::string caption, PBWidget* parent) : PBWidget(std::move(caption), parent) {}
 
-int PBButton::getWidth() {
-    if (width > 0) return width;
-    int w = StringWidth(text.c_str()) + 8;
-    if (getMaxWidth() > 0 && w > getMaxWidth()) return getMaxWidth();
-    return w;
-}
+int PBButton::getWidth() { return textFittedWidth(getMaxWidth()); }
 
 int PBButton::handle(int type, int par1, int par2) {
     if (type == EVT_KEYRELEASE) {
         if (par1 == KEY_OK)
             clicked.emit(this);
-        else if (par1 == KEY_UP || par1 == KEY_LEFT)
-            focusLeave.emit(this, false);
-        else if (par1 == KEY_DOWN || par1 == KEY_RIGHT)
-            focusLeave.emit(this, true);
+        else
+            leaveOnArrow(par1);
         return 0;
     }
     if (type == EVT_POINTERUP && contains(par1, par2)) {

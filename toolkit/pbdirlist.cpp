@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "platform/inkview.h"
 #include "toolkit/pbfilechooser.h"
+#include "toolkit/tidypath.h"
 #include "toolkit/wildcard.h"
 
 namespace {
@@ -28,45 +30,18 @@ bool workingDirectory(std::string* out) {
     return true;
 }
 
-// The folder above path, worked out on the text alone: empty and "."
-// components and repeated slashes are dropped and ".." takes the component
-// before it away, so "/a//b/../c/" goes up to "/a" and "w/sub/deep/../" to
-// "w". The root is its own parent. A relative path stays relative: above
-// its first component is the working folder, which "." also names, and a
-// path above the working folder ("..") goes one more "..". False when the
-// working folder is needed and cannot be read.
+// The folder above path, worked out on the text alone (tidyPath), so
+// "/a//b/../c/" goes up to "/a" and "w/sub/deep/../" to "w". The root is
+// its own parent. A relative path stays relative: above its first
+// component is the working folder, which "." also names, and a path above
+// the working folder ("..") goes one more "..". False when the working
+// folder is needed and cannot be read.
 bool parentFolder(const std::string& path, std::string* out) {
-    bool absolute = !path.empty() && path[0] == '/';
-    // A relative path's leading ".." components stay; no others remain.
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part != "..") {
-            parts.push_back(std::move(part));
-        } else if (!parts.empty() && parts.back() != "..") {
-            parts.pop_back();
-        } else if (!absolute) {
-            parts.push_back(std::move(part));
-        }
-    }
-    if (parts.empty() && !absolute) return workingDirectory(out);
-    if (!parts.empty() && parts.back() == "..")
-        parts.push_back("..");
-    else if (!parts.empty())
-        parts.pop_back();
-    if (parts.empty()) {
-        if (!absolute) return workingDirectory(out);
-        *out = "/";
-        return true;
-    }
-    std::string parent = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) parent += (i > 0 ? "/" : "") + parts[i];
-    *out = parent;
+    const std::filesystem::path tidy = tidyPath(path);
+    const std::filesystem::path parent = tidy.filename() == ".." ? tidy / ".." : tidy.parent_path();
+    // "", "." and "name" all lie in the working folder.
+    if (!tidy.is_absolute() && parent.empty()) return workingDirectory(out);
+    *out = parent.string();
     return true;
 }
 

@@ -9,20 +9,10 @@ PBLabel::PBLabel(std::string text, PBWidget* parent) : PBWidget(std::move(text),
     focusable = false;
 }
 
-int PBLabel::getWidth() {
-    if (width > 0) return width;
-    int w = StringWidth(text.c_str()) + 8;
-    if (getMaxWidth() > 0 && w > getMaxWidth()) return getMaxWidth();
-    return w;
-}
+int PBLabel::getWidth() { return textFittedWidth(getMaxWidth()); }
 
 int PBLabel::handle(int type, int par1, int /*par2*/) {
-    if (type == EVT_KEYRELEASE) {
-        if (par1 == KEY_UP || par1 == KEY_LEFT)
-            focusLeave.emit(this, false);
-        else if (par1 == KEY_DOWN || par1 == KEY_RIGHT)
-            focusLeave.emit(this, true);
-    }
+    if (type == EVT_KEYRELEASE) leaveOnArrow(par1);
     return 0;
 }
 

@@ -19,6 +19,7 @@ public:
     int handle(int type, int par1, int par2) override;
     void draw() override;
 
+    // No caller in the editor; kept, as the label's contract names it.
     virtual void setMaxWidth(int w);
     virtual int getMaxWidth();
 

@@ -7,13 +7,9 @@
 #include <typeinfo>
 #include <utility>
 
+#include "toolkit/intrange.h"
+
 bool PBListBox::repeatLatch = false;
-
-namespace {
-
-int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
-
-}  // namespace
 
 int PBListBox::truncToInt(double v) {
     // A double outside the int range would be undefined behaviour.
@@ -80,108 +76,124 @@ int PBListBox::ownCaptionHeight() {
 }
 
 int PBListBox::handle(int type, int par1, int par2) {
+    if (isPointerEvent(type))
+        offerPointerEvent(type, par1, par2);
+    else
+        PBWidget::handle(type, par1, par2);
     switch (type) {
-        case EVT_POINTERUP:
-        case EVT_POINTERDOWN:
-        case EVT_POINTERMOVE:
-        case EVT_POINTERLONG:
-        case EVT_POINTERHOLD: offerPointerEvent(type, par1, par2); break;
-        default: PBWidget::handle(type, par1, par2); break;
+        case EVT_POINTERLONG: return handleLongPress(par1, par2);
+        case EVT_POINTERUP: return handlePointerUp(par1, par2);
+        case EVT_KEYREPEAT: return par2 == 1 ? handleKeyRepeat(par1) : 0;
+        case EVT_KEYRELEASE: return repeatLatch ? 0 : handleKeyRelease(par1);
+        case EVT_KEYPRESS: repeatLatch = false; return 0;
+        default: return 0;
     }
+}
+
+int PBListBox::handleLongPress(int px, int py) {
+    PBListBoxItem* sel = selectedItem();
+    if (!contains(px, py) || !sel || !sel->contains(px, py)) return 0;
+    itemLongPressed.emit(this, selectedIndex());
+    return 1;
+}
+
+int PBListBox::handlePointerUp(int px, int py) {
     int w = getWidth();
     int h = getHeight();
+    if (!contains(px, py) || !(px > x + 2.0 * w / 3)) return 0;
+    // A tap in the right third pages: its lower third forward, its upper
+    // third back.
+    int capH = ownCaptionHeight();
+    int64_t shown = int64_t{h} - capH;
+    int64_t lastOffset = contentHeight - shown;
+    if (contentHeight > shown && scrollOffset < lastOffset && py > y + h * 0.6666666666666666) {
+        turnPage(true, h, lastOffset);
+        update(true);
+        return 1;
+    }
+    if (contentHeight > h && scrollOffset > 0 && py < y + h * 0.3333333333333333) {
+        turnPage(false, h, lastOffset);
+        update(true);
+        return 1;
+    }
+    return 0;
+}
 
-    if (type == EVT_POINTERLONG) {
-        PBListBoxItem* sel = selectedItem();
-        if (contains(par1, par2) && sel && sel->contains(par1, par2)) {
-            itemLongPressed.emit(this, selectedIndex());
-            return 1;
-        }
-    } else if (type == EVT_POINTERUP && contains(par1, par2) && par1 > x + 2.0 * w / 3) {
-        // A tap in the right third pages: its lower third forward, its
-        // upper third back.
-        int capH = ownCaptionHeight();
-        int64_t shown = int64_t{h} - capH;
-        int64_t lastOffset = contentHeight - shown;
-        if (contentHeight > shown && scrollOffset < lastOffset &&
-            par2 > y + h * 0.6666666666666666) {
-            turnPage(true, h, lastOffset);
+int PBListBox::handleKeyRepeat(int key) {
+    int h = getHeight();
+    if (contentHeight > h) {
+        int64_t lastOffset = int64_t{contentHeight} - h;
+        bool forward = (key == KEY_RIGHT || key == KEY_PREV) && scrollOffset < lastOffset;
+        bool back = (key == KEY_LEFT || key == KEY_NEXT) && scrollOffset > 0;
+        if (forward || back) {
+            turnPage(forward, h, lastOffset);
+            focusFirstVisible();
+            // Keeps the release that ends the hold from moving the focus.
+            if (key == KEY_RIGHT || key == KEY_LEFT) repeatLatch = true;
             update(true);
-            return 1;
-        }
-        if (contentHeight > h && scrollOffset > 0 && par2 < y + h * 0.3333333333333333) {
-            turnPage(false, h, lastOffset);
-            update(true);
-            return 1;
-        }
-    } else if (type == EVT_KEYREPEAT && par2 == 1) {
-        if (contentHeight > h) {
-            int64_t lastOffset = int64_t{contentHeight} - h;
-            bool forward = (par1 == KEY_RIGHT || par1 == KEY_PREV) && scrollOffset < lastOffset;
-            bool back = (par1 == KEY_LEFT || par1 == KEY_NEXT) && scrollOffset > 0;
-            if (forward || back) {
-                turnPage(forward, h, lastOffset);
-                focusFirstVisible();
-                // Keeps the release that ends the hold from moving the focus.
-                if (par1 == KEY_RIGHT || par1 == KEY_LEFT) repeatLatch = true;
-                update(true);
-                return 1;
-            }
-        }
-        if (par1 == KEY_OK) {
-            itemLongPressed.emit(this, selectedIndex());
-            return 1;
-        }
-    } else if (type == EVT_KEYRELEASE && !repeatLatch) {
-        PBWidget* cur = currentChild();
-        int at = cur ? indexOf(cur) : -1;
-        int n = static_cast<int>(items.size());
-        if (par1 == KEY_DOWN || par1 == KEY_UP) {
-            bool down = par1 == KEY_DOWN;
-            PBListBoxItem* next = nullptr;
-            if (!cur || at >= 0) {
-                if (down) {
-                    for (int i = cur ? at + 1 : 0; i < n && !next; ++i) {
-                        if (items[i] && items[i]->focusable) next = items[i];
-                    }
-                } else {
-                    for (int i = cur ? at - 1 : n - 1; i >= 0 && !next; --i) {
-                        if (items[i] && items[i]->focusable) next = items[i];
-                    }
-                }
-            }
-            if (next) {
-                if (down) {
-                    int64_t bottom = int64_t{next->y} + next->getHeight();
-                    int64_t boxBottom = int64_t{y} + h;
-                    if (bottom > boxBottom) {
-                        scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
-                        needsLayout = true;
-                    }
-                } else {
-                    int64_t areaTop = int64_t{y} + ownCaptionHeight();
-                    if (next->y < areaTop) {
-                        scrollOffset = clampToInt(scrollOffset + (next->y - areaTop));
-                        needsLayout = true;
-                    }
-                }
-                next->setFocus(true, true);
-                return 1;
-            }
-            if (!cur || children.empty()) {
-                focusLeave.emit(this, down);
-            } else if (at >= 0 && at == (down ? n - 1 : 0)) {
-                moveFocusFrom(cur, down);
-            }
-            return 1;
-        }
-        if (par1 == KEY_RIGHT || par1 == KEY_LEFT) {
-            focusLeave.emit(this, par1 == KEY_RIGHT);
             return 1;
         }
     }
-    if (type == EVT_KEYPRESS) repeatLatch = false;
+    if (key == KEY_OK) {
+        itemLongPressed.emit(this, selectedIndex());
+        return 1;
+    }
     return 0;
+}
+
+int PBListBox::handleKeyRelease(int key) {
+    if (key == KEY_DOWN || key == KEY_UP) {
+        moveSelection(key == KEY_DOWN);
+        return 1;
+    }
+    if (key == KEY_RIGHT || key == KEY_LEFT) {
+        focusLeave.emit(this, key == KEY_RIGHT);
+        return 1;
+    }
+    return 0;
+}
+
+void PBListBox::moveSelection(bool down) {
+    PBWidget* cur = currentChild();
+    int at = cur ? indexOf(cur) : -1;
+    int n = static_cast<int>(items.size());
+    PBListBoxItem* next = nullptr;
+    // A current child that is not a row has no neighbour among the rows.
+    if (!cur || at >= 0) {
+        if (down) {
+            for (int i = cur ? at + 1 : 0; i < n && !next; ++i) {
+                if (items[i] && items[i]->focusable) next = items[i];
+            }
+        } else {
+            for (int i = cur ? at - 1 : n - 1; i >= 0 && !next; --i) {
+                if (items[i] && items[i]->focusable) next = items[i];
+            }
+        }
+    }
+    if (next) {
+        // Just far enough that the edge it is entered by shows.
+        int64_t shift = down ? pastBottom(next) : pastTop(next);
+        if (shift != 0) {
+            scrollOffset = clampToInt(scrollOffset + shift);
+            needsLayout = true;
+        }
+        next->setFocus(true, true);
+    } else if (!cur || children.empty()) {
+        focusLeave.emit(this, down);
+    } else if (at >= 0 && at == (down ? n - 1 : 0)) {
+        moveFocusFrom(cur, down);
+    }
+}
+
+int64_t PBListBox::pastBottom(PBListBoxItem* row) {
+    int64_t rowBottom = int64_t{row->y} + row->getHeight();
+    int64_t boxBottom = int64_t{y} + getHeight();
+    return std::max<int64_t>(0, rowBottom - boxBottom);
+}
+
+int64_t PBListBox::pastTop(PBListBoxItem* row) {
+    int64_t areaTop = int64_t{y} + ownCaptionHeight();
+    return std::min<int64_t>(0, row->y - areaTop);
 }
 
 void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
@@ -194,10 +206,7 @@ void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
 
 void PBListBox::draw() {
     clearBackground();
-    if (needsLayout) {
-        layout();
-        needsLayout = false;
-    }
+    layoutIfNeeded();
     int w = getWidth();
     int h = getHeight();
     int capH = captionHeight();
@@ -253,18 +262,13 @@ bool PBListBox::scrollToIndex(int index) {
 
 bool PBListBox::scrollToItem(PBListBoxItem* row) {
     if (!row) return false;
-    int64_t bottom = int64_t{row->y} + row->getHeight();
-    int64_t boxBottom = int64_t{y} + getHeight();
-    int64_t areaTop = int64_t{y} + ownCaptionHeight();
-    if (bottom > boxBottom) {
-        scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
-        return true;
-    }
-    if (row->y < areaTop) {
-        scrollOffset = clampToInt(scrollOffset + (row->y - areaTop));
-        return true;
-    }
-    return false;
+    int64_t below = pastBottom(row);
+    int64_t above = pastTop(row);
+    // The bottom edge first: a row taller than the box shows its end.
+    int64_t shift = below > 0 ? below : above;
+    if (shift == 0) return false;
+    scrollOffset = clampToInt(scrollOffset + shift);
+    return true;
 }
 
 void PBListBox::selectItem(PBListBoxItem* row, bool redraw) {
@@ -279,10 +283,7 @@ void PBListBox::selectIndex(int index, bool redraw) {
     // One layout when nothing scrolls: in a long list each costs a pass
     // over every row. The flag is cleared, so that the repaint of the focus
     // change below does not make the same pass again.
-    if (needsLayout) {
-        layout();
-        needsLayout = false;
-    }
+    layoutIfNeeded();
     if (scrollToIndex(index)) layout();
     if (items[index]) items[index]->setFocus(true, redraw);
 }
@@ -424,8 +425,7 @@ void PBListBox::offerPointerEvent(int type, int px, int py) {
             }
         }
     }
-    if (type == EVT_POINTERDOWN && contains(px, py) && isVisible(false) && focusable)
-        setFocus(true, true);
+    focusOnPointerDown(type, px, py);
 }
 
 bool PBListBox::isPlainRow(const PBWidget* w) const {

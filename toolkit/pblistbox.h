@@ -18,6 +18,8 @@ public:
     ~PBListBox() override;
 
     void layout() override;
+    // The children first, then the list's own steps; 1 only when the list
+    // itself used the event.
     int handle(int type, int par1, int par2) override;
     void draw() override;
 
@@ -37,6 +39,7 @@ public:
     // Appends a row the list owns.
     virtual PBListBoxItem* addItem(const std::string& text, const std::string& value,
                                    int textFlags);
+    // No caller in the editor; kept, as the list box's contract names it.
     virtual PBListBoxItem* addImageItem(boost::shared_ptr<PBImage> image, const std::string& value,
                                         int textFlags);
     // Deletes every row and empties children; scrollOffset stays.
@@ -99,6 +102,26 @@ private:
     // children.
     PBListBoxItem* insertAt(std::size_t pos, PBListBoxItem* anchor, bool after,
                             const std::string& text);
+    // The steps of handle, each after the event went to the children: 1
+    // when the list used the event, else 0.
+    // A long press on the selected row reports it through itemLongPressed.
+    int handleLongPress(int px, int py);
+    // A tap released in the right third pages.
+    int handlePointerUp(int px, int py);
+    // The first repeat of a held key: Left/Right and Prev/Next page and
+    // focus the first row showing, OK reports a long press.
+    int handleKeyRepeat(int key);
+    // Up/Down move the selection, Left/Right move the focus out of the list.
+    int handleKeyRelease(int key);
+    // The next focusable row below (or above) the selection takes the
+    // focus, scrolled into view; past the last (or first) row the focus
+    // moves on to the list's siblings.
+    void moveSelection(bool down);
+    // By the positions of the last layout: how far row reaches below the
+    // box, and (as a negative distance) above the rows' area under the
+    // caption; 0 when it does not.
+    int64_t pastBottom(PBListBoxItem* row);
+    int64_t pastTop(PBListBoxItem* row);
     // The PBWidget version of handle for a pointer event, without calling
     // the rows that cannot react to it.
     void offerPointerEvent(int type, int px, int py);

@@ -1,14 +1,12 @@
 #include "toolkit/pblistboxitem.h"
 
-#include <climits>
 #include <cstring>
 #include <utility>
 
+#include "toolkit/intrange.h"
 #include "toolkit/pblistbox.h"
 
 namespace {
-
-int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
 // The height of s in the selected font, wrapped as the row draws it: 3 pixels
 // narrower than the width it is drawn into, and 6 pixels of margin.

@@ -26,23 +26,26 @@ int PBWidget::handleChildren(int type, int par1, int par2) {
         int r = c->handle(type, par1, par2);
         if (r) return r;
     }
+    if (!isPointerEvent(type)) return 0;
+    // By index: a child's handler may add or remove children.
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        PBWidget* child = children[i];
+        if (child == c) continue;
+        int r = child->handle(type, par1, par2);
+        if (r) return r;
+    }
+    return 0;
+}
+
+bool PBWidget::isPointerEvent(int type) {
     switch (type) {
         case EVT_POINTERUP:
         case EVT_POINTERDOWN:
         case EVT_POINTERMOVE:
         case EVT_POINTERLONG:
-        case EVT_POINTERHOLD:
-            // By index: a child's handler may add or remove children.
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                PBWidget* child = children[i];
-                if (child == c) continue;
-                int r = child->handle(type, par1, par2);
-                if (r) return r;
-            }
-            break;
-        default: break;
+        case EVT_POINTERHOLD: return true;
+        default: return false;
     }
-    return 0;
 }
 
 void PBWidget::layout() {}
@@ -50,6 +53,13 @@ void PBWidget::layout() {}
 int PBWidget::getWidth() { return width; }
 
 int PBWidget::getHeight() { return height; }
+
+int PBWidget::textFittedWidth(int bound) {
+    if (width > 0) return width;
+    int w = StringWidth(text.c_str()) + 8;
+    if (bound > 0 && w > bound) return bound;
+    return w;
+}
 
 void PBWidget::setGeometry(int x, int y, int width, int height) {
     this->x = x;
@@ -65,9 +75,23 @@ void PBWidget::setText(const std::string& text) { this->text = text; }
 
 int PBWidget::handle(int type, int par1, int par2) {
     int result = handleChildren(type, par1, par2);
-    if (type == EVT_POINTERDOWN && contains(par1, par2) && isVisible(false) && focusable)
-        setFocus(true, true);
+    focusOnPointerDown(type, par1, par2);
     return result;
+}
+
+void PBWidget::focusOnPointerDown(int type, int px, int py) {
+    if (type == EVT_POINTERDOWN && contains(px, py) && isVisible(false) && focusable)
+        setFocus(true, true);
+}
+
+bool PBWidget::leaveOnArrow(int key) {
+    if (key == KEY_UP || key == KEY_LEFT)
+        focusLeave.emit(this, false);
+    else if (key == KEY_DOWN || key == KEY_RIGHT)
+        focusLeave.emit(this, true);
+    else
+        return false;
+    return true;
 }
 
 bool PBWidget::contains(int px, int py) {
@@ -81,10 +105,7 @@ bool PBWidget::contains(int px, int py) {
 
 void PBWidget::draw() {
     clearBackground();
-    if (needsLayout) {
-        layout();
-        needsLayout = false;
-    }
+    layoutIfNeeded();
     if (border) DrawRect(x, y, getWidth(), getHeight(), BLACK);
     for (std::size_t i = 0; i < children.size(); ++i) children[i]->paint();
     if (border && focused) DrawRect(x + 2, y + 2, getWidth() - 4, getHeight() - 4, BLACK);
@@ -122,24 +143,23 @@ void PBWidget::moveFocusFrom(PBWidget* child, bool forward) {
                                       children.begin());
     }
     if (at == n) return;  // not one of ours: nothing to step from
-    if (forward) {
-        for (std::size_t i = at + 1; i < children.size(); ++i) {
-            PBWidget* w = children[i];
-            if (w->isVisible(false) && w->focusable) {
-                w->setFocus(true, true);
-                return;
-            }
-        }
-    } else {
-        for (std::size_t i = std::min(at, children.size()); i-- > 0;) {
-            PBWidget* w = children[i];
-            if (w->isVisible(false) && w->focusable) {
-                w->setFocus(true, true);
-                return;
-            }
-        }
+    if (PBWidget* w = focusableChild(forward ? at + 1 : at, forward)) {
+        w->setFocus(true, true);
+        return;
     }
     focusLeave.emit(this, forward);
+}
+
+PBWidget* PBWidget::focusableChild(std::size_t from, bool forward) const {
+    auto takes = [](const PBWidget* w) { return w->isVisible(false) && w->focusable; };
+    if (forward) {
+        for (std::size_t i = from; i < children.size(); ++i)
+            if (takes(children[i])) return children[i];
+    } else {
+        for (std::size_t i = std::min(from, children.size()); i-- > 0;)
+            if (takes(children[i])) return children[i];
+    }
+    return nullptr;
 }
 
 bool PBWidget::isVisible(bool selfOnly) const {
@@ -189,14 +209,8 @@ void PBWidget::setFocus(bool focus, bool redraw) {
         if (!focusable) return;
         if (PBWidget* c = currentChild()) {
             c->setFocus(true, redraw);
-        } else {
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                PBWidget* w = children[i];
-                if (w->isVisible(false) && w->focusable) {
-                    w->setFocus(true, redraw);
-                    break;
-                }
-            }
+        } else if (PBWidget* w = focusableChild(0, true)) {
+            w->setFocus(true, redraw);
         }
     }
     focused = focus;
@@ -206,6 +220,12 @@ void PBWidget::setFocus(bool focus, bool redraw) {
 void PBWidget::setFocusable(bool f) {
     focusable = f;
     if (!f && focused) setFocus(false, true);
+}
+
+void PBWidget::layoutIfNeeded() {
+    if (!needsLayout) return;
+    layout();
+    needsLayout = false;
 }
 
 void PBWidget::clearBackground() { FillArea(x, y, getWidth(), getHeight(), WHITE); }

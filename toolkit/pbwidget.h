@@ -3,9 +3,10 @@
 #ifndef KESTO_TOOLKIT_PBWIDGET_H
 #define KESTO_TOOLKIT_PBWIDGET_H
 
+#include <sigc++/sigc++.h>
+
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
-#include <sigc++/sigc++.h>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,23 @@ protected:
         bool changed_;
     };
 
+    // The width of a widget sized by its one-line text (a label, a button):
+    // width when it is set; otherwise text measured with StringWidth in the
+    // font selected on the platform, plus 8, and no more than bound when
+    // bound is above 0.
+    int textFittedWidth(int bound);
+    // layout, when needsLayout asks for it; clears the flag.
+    void layoutIfNeeded();
+    // What a pointer down inside a visible, focusable widget does: focuses
+    // it. Nothing for other events.
+    void focusOnPointerDown(int type, int px, int py);
+    // Up and Left move the focus back, Down and Right forward, through
+    // focusLeave; false for other keys.
+    bool leaveOnArrow(int key);
+    // The five pointer events, which go to every child and not only to the
+    // current one.
+    static bool isPointerEvent(int type);
+
     // addChild at position pos of children (at the end when past it).
     void insertChild(std::size_t pos, PBWidget* child);
 
@@ -135,6 +153,10 @@ protected:
     static unsigned long childListChanges;
 
 private:
+    // The first visible, focusable child from index from on (forward), or
+    // the last one before from (back); none when there is none.
+    PBWidget* focusableChild(std::size_t from, bool forward) const;
+
     // Where current was last seen in children, so that the membership test
     // of currentChild costs one comparison in lists of a million rows.
     mutable std::size_t currentIndex_ = 0;

@@ -15,15 +15,13 @@
 // OpenBook stands in for the reader: it makes the data file when there is
 // none (8 zero bytes) and shows "Opening PATH" and "page N" in a message
 // (icon 1, title "Book", 5 s), so a person sees that a link worked.
-#include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "../inkview.h"
 #include "app/safefile.h"
@@ -36,36 +34,17 @@ constexpr size_t kMaxNameBytes = 64;
 constexpr int kPageOffset = 4;
 constexpr size_t kDataFileBytes = 8;
 
+// path made absolute against the working folder (the root when that cannot
+// be read) and tidied as the toolkit's tidyPath tidies: the lexical normal
+// form, without a trailing slash but the root's.
 std::string absolutePath(const std::string& path) {
-    std::string full = path;
-    if (full.empty() || full[0] != '/') {
-        std::vector<char> cwd(4096);
-        while (!getcwd(cwd.data(), cwd.size())) {
-            if (errno != ERANGE) {
-                cwd.assign(2, '\0');
-                cwd[0] = '/';
-                break;
-            }
-            cwd.resize(cwd.size() * 2);
-        }
-        full = std::string(cwd.data()) + "/" + full;
-    }
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i <= full.size()) {
-        size_t slash = full.find('/', i);
-        if (slash == std::string::npos) slash = full.size();
-        std::string part = full.substr(i, slash - i);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = slash + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts) out += "/" + p;
-    return out.empty() ? "/" : out;
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) cwd = "/";
+    // An absolute path replaces cwd.
+    std::string out = (cwd / path).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 uint64_t fnv1a64(const std::string& s) {

@@ -23,6 +23,9 @@ int64_t monotonicMs() {
 // busy for ever.
 constexpr int64_t kShortestTimerMs = 1;
 
+// When a timer armed at now for ms falls due.
+int64_t dueAfter(int64_t now, int ms) { return now + std::max<int64_t>(ms, kShortestTimerMs); }
+
 }  // namespace
 
 Loop& Loop::get() {
@@ -111,7 +114,7 @@ void Loop::setTimer(const std::string& name, iv_timerproc proc, int ms) {
     if (!proc) return;
     clearTimer(proc);
     Timer t;
-    t.due = now() + std::max<int64_t>(ms, kShortestTimerMs);
+    t.due = dueAfter(now(), ms);
     t.seq = seq_++;
     t.name = name;
     t.proc = proc;
@@ -133,7 +136,7 @@ bool Loop::timerArmed(iv_timerproc proc) const {
 
 int Loop::addInternalTimer(int ms, std::function<void()> fire) {
     Timer t;
-    t.due = now() + std::max<int64_t>(ms, kShortestTimerMs);
+    t.due = dueAfter(now(), ms);
     t.seq = seq_++;
     t.proc = nullptr;
     t.fire = std::move(fire);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "png.h"
@@ -172,153 +173,223 @@ T* openUi() {
 
 void sendInput(int type, int p1, int p2) { Loop::get().input(type, p1, p2); }
 
-bool usage(const std::vector<std::string>& a, size_t least, size_t most, const char* form,
-           std::string* err) {
-    size_t n = a.size() - 1;
-    if (n < least || n > most) return fail(err, std::string("usage: ") + form);
+// One command line taken apart: the words, the command's name first, and
+// the rest of the line after the name, which is the text of the commands
+// that take one.
+struct Command {
+    std::vector<std::string> words;
+    std::string rest;
+    const std::string& name() const { return words[0]; }
+};
+
+// False with "usage: FORM" unless the command has least to most words
+// after its name.
+bool usage(const Command& c, size_t least, size_t most, const std::string& form, std::string* err) {
+    size_t n = c.words.size() - 1;
+    if (n < least || n > most) return fail(err, "usage: " + form);
     return true;
 }
+
+// The open UI of kind T, given to act; else the reason it is missing.
+template <class T, class Act>
+bool withOpenUi(const char* wanted, std::string* err, Act act) {
+    T* ui = openUi<T>();
+    if (!ui) return noUi(wanted, err);
+    return act(*ui);
+}
+
+// key, press and release: the press and release of a key, or one of them.
+bool keyCommand(const Command& c, std::string* err) {
+    int k;
+    if (!usage(c, 1, 1, c.name() + " KEY", err) || !parseKey(c.words[1], &k, err)) return false;
+    if (c.name() != "release") sendInput(EVT_KEYPRESS, k, 0);
+    if (c.name() != "press") sendInput(EVT_KEYRELEASE, k, 0);
+    return true;
+}
+
+// repeat: one repeat event with the count; hold: press, the repeats one by
+// one, release.
+bool repeatCommand(const Command& c, std::string* err) {
+    bool hold = c.name() == "hold";
+    int k;
+    long long n = 1;
+    if (!usage(c, 1, 2, c.name() + " KEY [COUNT]", err) || !parseKey(c.words[1], &k, err))
+        return false;
+    if (c.words.size() > 2 && !parseNumber(c.words[2], hold ? 0 : 1, kMaxRepeats, &n, err))
+        return false;
+    if (!hold) {
+        sendInput(EVT_KEYREPEAT, k, static_cast<int>(n));
+        return true;
+    }
+    sendInput(EVT_KEYPRESS, k, 0);
+    for (int i = 1; i <= n; ++i) sendInput(EVT_KEYREPEAT, k, i);
+    sendInput(EVT_KEYRELEASE, k, 0);
+    return true;
+}
+
+// tap and longtap.
+bool tapCommand(const Command& c, std::string* err) {
+    int x, y;
+    if (!usage(c, 2, 2, c.name() + " X Y", err) || !parsePoint(c.words, &x, &y, err)) return false;
+    sendInput(EVT_POINTERDOWN, x, y);
+    if (c.name() == "longtap") sendInput(EVT_POINTERLONG, x, y);
+    sendInput(EVT_POINTERUP, x, y);
+    return true;
+}
+
+bool eventCommand(const Command& c, std::string* err) {
+    int p[3] = {0, 0, 0};
+    if (!usage(c, 1, 3, "event TYPE [PAR1 [PAR2]]", err)) return false;
+    for (size_t i = 1; i < c.words.size(); ++i)
+        if (!parseInt(c.words[i], &p[i - 1], err)) return false;
+    sendInput(p[0], p[1], p[2]);
+    return true;
+}
+
+bool typeCommand(const Command& c, std::string* err) {
+    std::string text;
+    if (!unescape(c.rest, &text, err)) return false;
+    return withOpenUi<KeyboardUi>("keyboard", err, [&](KeyboardUi& kb) {
+        kb.typeAndConfirm(text);
+        return true;
+    });
+}
+
+bool enterCommand(const Command& c, std::string* err) {
+    if (!usage(c, 0, 0, "enter", err)) return false;
+    return withOpenUi<KeyboardUi>("keyboard", err, [](KeyboardUi& kb) {
+        kb.confirm();
+        return true;
+    });
+}
+
+bool cancelCommand(const Command& c, std::string* err) {
+    if (!usage(c, 0, 0, "cancel", err)) return false;
+    PlatformUi* top = UiStack::get().top();
+    if (!top) return fail(err, "no platform UI is open");
+    top->cancel();
+    return true;
+}
+
+bool menuCommand(const Command& c, std::string* err) {
+    const std::string& rest = c.rest;
+    if (trim(rest).empty()) return fail(err, "usage: menu ENTRY [> ENTRY ...]");
+    std::vector<std::string> path;
+    std::string part;
+    std::istringstream in(rest);
+    while (std::getline(in, part, '>')) path.push_back(trim(part));
+    if (!rest.empty() && rest.back() == '>') path.push_back("");
+    for (const std::string& p : path)
+        if (p.empty()) return fail(err, "an empty entry name in the menu path");
+    return withOpenUi<MenuUi>("menu", err, [&](MenuUi& menu) { return menu.choose(path, err); });
+}
+
+bool answerCommand(const Command& c, std::string* err) {
+    int button;
+    if (!usage(c, 1, 1, "answer BUTTON", err) || !parseInt(c.words[1], &button, err)) return false;
+    return withOpenUi<DialogUi>("dialog", err,
+                                [&](DialogUi& dialog) { return dialog.answer(button, err); });
+}
+
+bool dismissCommand(const Command& c, std::string* err) {
+    if (!usage(c, 0, 0, "dismiss", err)) return false;
+    return withOpenUi<MessageUi>("message", err, [](MessageUi& message) {
+        message.dismiss();
+        return true;
+    });
+}
+
+bool tocCommand(const Command& c, std::string* err) {
+    long long pos;
+    if (!usage(c, 1, 1, "toc POSITION", err) ||
+        !parseNumber(c.words[1], INT64_MIN, INT64_MAX, &pos, err))
+        return false;
+    return withOpenUi<ContentsUi>("contents view", err,
+                                  [&](ContentsUi& contents) { return contents.choose(pos, err); });
+}
+
+bool fontCommand(const Command& c, std::string* err) {
+    std::string spec = trim(c.rest);
+    if (spec.empty()) return fail(err, "usage: font NAME,SIZE");
+    return withOpenUi<FontSelectorUi>(
+        "font selector", err, [&](FontSelectorUi& fonts) { return fonts.choose(spec, err); });
+}
+
+bool rotateCommand(const Command& c, std::string* err) {
+    int orientation;
+    if (!usage(c, 1, 1, "rotate ORIENTATION", err) || !parseInt(c.words[1], &orientation, err))
+        return false;
+    return withOpenUi<RotateUi>("rotate box", err,
+                                [&](RotateUi& rotate) { return rotate.choose(orientation, err); });
+}
+
+bool waitCommand(const Command& c, std::string* err) {
+    long long ms;
+    if (!usage(c, 1, 1, "wait MS", err) || !parseNumber(c.words[1], 0, kMaxWaitMs, &ms, err))
+        return false;
+    Loop::get().advance(ms);
+    return true;
+}
+
+bool shotCommand(const Command& c, std::string* err) {
+    std::string file = trim(c.rest);
+    if (file.empty()) return fail(err, "usage: shot FILE");
+    const Screen& s = Screen::get();
+    if (!writeGreyPng(file, s.display(), s.width(), s.height()))
+        return fail(err, "cannot write " + file);
+    return true;
+}
+
+struct CommandEntry {
+    const char* name;
+    // The text is the rest of the line, '#' and all; after the words of the
+    // other commands a word beginning with '#' starts a comment
+    // ("key OK  # opens the keyboard").
+    bool takesText;
+    bool (*run)(const Command&, std::string*);
+};
+// One command a row, in the order the README lists them.
+// clang-format off
+const CommandEntry kCommands[] = {
+    {"key",     false, keyCommand},
+    {"press",   false, keyCommand},
+    {"release", false, keyCommand},
+    {"repeat",  false, repeatCommand},
+    {"hold",    false, repeatCommand},
+    {"tap",     false, tapCommand},
+    {"longtap", false, tapCommand},
+    {"event",   false, eventCommand},
+    {"type",    true,  typeCommand},
+    {"enter",   false, enterCommand},
+    {"cancel",  false, cancelCommand},
+    {"menu",    true,  menuCommand},
+    {"answer",  false, answerCommand},
+    {"dismiss", false, dismissCommand},
+    {"toc",     false, tocCommand},
+    {"font",    true,  fontCommand},
+    {"rotate",  false, rotateCommand},
+    {"wait",    false, waitCommand},
+    {"shot",    true,  shotCommand},
+};
+// clang-format on
 
 bool carryOut(const std::string& line, std::string* err) {
     std::string body = line;
     if (!body.empty() && body.back() == '\r') body.pop_back();
-    std::vector<std::string> a = words(body);
-    if (a.empty() || a[0][0] == '#') return true;
-    const std::string cmd = a[0];
-    // The text of `type`, `menu`, `font` and `shot` is the rest of the line.
-    size_t at = body.find(cmd) + cmd.size();
-    std::string rest = at < body.size() ? body.substr(at + 1) : "";
-    // After the words of the other commands a word beginning with '#'
-    // starts a comment ("key OK  # opens the keyboard").
-    if (cmd != "type" && cmd != "menu" && cmd != "font" && cmd != "shot") {
-        auto comment =
-            std::find_if(a.begin() + 1, a.end(), [](const std::string& w) { return w[0] == '#'; });
-        a.erase(comment, a.end());
+    Command c{words(body), ""};
+    if (c.words.empty() || c.words[0][0] == '#') return true;
+    const CommandEntry* entry =
+        std::find_if(std::begin(kCommands), std::end(kCommands),
+                     [&](const CommandEntry& e) { return c.name() == e.name; });
+    if (entry == std::end(kCommands)) return fail(err, "unknown command " + quoted(c.name()));
+    size_t at = body.find(c.name()) + c.name().size();
+    c.rest = at < body.size() ? body.substr(at + 1) : "";
+    if (!entry->takesText) {
+        auto comment = std::find_if(c.words.begin() + 1, c.words.end(),
+                                    [](const std::string& w) { return w[0] == '#'; });
+        c.words.erase(comment, c.words.end());
     }
-
-    int k, x, y;
-    if (cmd == "key" || cmd == "press" || cmd == "release") {
-        if (!usage(a, 1, 1, (cmd + " KEY").c_str(), err) || !parseKey(a[1], &k, err)) return false;
-        if (cmd != "release") sendInput(EVT_KEYPRESS, k, 0);
-        if (cmd != "press") sendInput(EVT_KEYRELEASE, k, 0);
-        return true;
-    }
-    if (cmd == "repeat" || cmd == "hold") {
-        bool hold = cmd == "hold";
-        long long n = 1;
-        if (!usage(a, 1, 2, hold ? "hold KEY [COUNT]" : "repeat KEY [COUNT]", err) ||
-            !parseKey(a[1], &k, err))
-            return false;
-        if (a.size() > 2 && !parseNumber(a[2], hold ? 0 : 1, kMaxRepeats, &n, err)) return false;
-        if (!hold) {
-            sendInput(EVT_KEYREPEAT, k, static_cast<int>(n));
-            return true;
-        }
-        sendInput(EVT_KEYPRESS, k, 0);
-        for (int i = 1; i <= n; ++i) sendInput(EVT_KEYREPEAT, k, i);
-        sendInput(EVT_KEYRELEASE, k, 0);
-        return true;
-    }
-    if (cmd == "tap" || cmd == "longtap") {
-        if (!usage(a, 2, 2, (cmd + " X Y").c_str(), err) || !parsePoint(a, &x, &y, err))
-            return false;
-        sendInput(EVT_POINTERDOWN, x, y);
-        if (cmd == "longtap") sendInput(EVT_POINTERLONG, x, y);
-        sendInput(EVT_POINTERUP, x, y);
-        return true;
-    }
-    if (cmd == "event") {
-        int p[3] = {0, 0, 0};
-        if (!usage(a, 1, 3, "event TYPE [PAR1 [PAR2]]", err)) return false;
-        for (size_t i = 1; i < a.size(); ++i)
-            if (!parseInt(a[i], &p[i - 1], err)) return false;
-        sendInput(p[0], p[1], p[2]);
-        return true;
-    }
-    if (cmd == "type" || cmd == "enter") {
-        KeyboardUi* kb = openUi<KeyboardUi>();
-        if (cmd == "enter" && !usage(a, 0, 0, "enter", err)) return false;
-        std::string text;
-        if (cmd == "type" && !unescape(rest, &text, err)) return false;
-        if (!kb) return noUi("keyboard", err);
-        if (cmd == "type") {
-            kb->typeAndConfirm(text);
-        } else {
-            kb->confirm();
-        }
-        return true;
-    }
-    if (cmd == "cancel") {
-        if (!usage(a, 0, 0, "cancel", err)) return false;
-        PlatformUi* top = UiStack::get().top();
-        if (!top) return fail(err, "no platform UI is open");
-        top->cancel();
-        return true;
-    }
-    if (cmd == "menu") {
-        if (trim(rest).empty()) return fail(err, "usage: menu ENTRY [> ENTRY ...]");
-        std::vector<std::string> path;
-        std::string part;
-        std::istringstream in(rest);
-        while (std::getline(in, part, '>')) path.push_back(trim(part));
-        if (!rest.empty() && rest.back() == '>') path.push_back("");
-        for (const std::string& p : path)
-            if (p.empty()) return fail(err, "an empty entry name in the menu path");
-        MenuUi* menu = openUi<MenuUi>();
-        if (!menu) return noUi("menu", err);
-        return menu->choose(path, err);
-    }
-    if (cmd == "answer") {
-        if (!usage(a, 1, 1, "answer BUTTON", err) || !parseInt(a[1], &k, err)) return false;
-        DialogUi* dialog = openUi<DialogUi>();
-        if (!dialog) return noUi("dialog", err);
-        return dialog->answer(k, err);
-    }
-    if (cmd == "dismiss") {
-        if (!usage(a, 0, 0, "dismiss", err)) return false;
-        MessageUi* message = openUi<MessageUi>();
-        if (!message) return noUi("message", err);
-        message->dismiss();
-        return true;
-    }
-    if (cmd == "toc") {
-        long long pos;
-        if (!usage(a, 1, 1, "toc POSITION", err) ||
-            !parseNumber(a[1], INT64_MIN, INT64_MAX, &pos, err))
-            return false;
-        ContentsUi* contents = openUi<ContentsUi>();
-        if (!contents) return noUi("contents view", err);
-        return contents->choose(pos, err);
-    }
-    if (cmd == "font") {
-        std::string spec = trim(rest);
-        if (spec.empty()) return fail(err, "usage: font NAME,SIZE");
-        FontSelectorUi* fonts = openUi<FontSelectorUi>();
-        if (!fonts) return noUi("font selector", err);
-        return fonts->choose(spec, err);
-    }
-    if (cmd == "rotate") {
-        if (!usage(a, 1, 1, "rotate ORIENTATION", err) || !parseInt(a[1], &k, err)) return false;
-        RotateUi* rotate = openUi<RotateUi>();
-        if (!rotate) return noUi("rotate box", err);
-        return rotate->choose(k, err);
-    }
-    if (cmd == "wait") {
-        long long ms;
-        if (!usage(a, 1, 1, "wait MS", err) || !parseNumber(a[1], 0, kMaxWaitMs, &ms, err))
-            return false;
-        Loop::get().advance(ms);
-        return true;
-    }
-    if (cmd == "shot") {
-        std::string file = trim(rest);
-        if (file.empty()) return fail(err, "usage: shot FILE");
-        const Screen& s = Screen::get();
-        if (!writeGreyPng(file, s.display(), s.width(), s.height()))
-            return fail(err, "cannot write " + file);
-        return true;
-    }
-    return fail(err, "unknown command " + quoted(cmd));
+    return entry->run(c, err);
 }
 
 }  // namespace

@@ -81,6 +81,14 @@ Rect unwindTo(Entries& entries, size_t i) {
     return touched;
 }
 
+// The index of ui's entry, or the number of entries when it has none.
+template <class Entries>
+size_t indexOfUi(const Entries& entries, const PlatformUi* ui) {
+    size_t i = 0;
+    while (i < entries.size() && entries[i].ui.get() != ui) ++i;
+    return i;
+}
+
 // Draws the entries from index i up again, each over what it covers now.
 template <class Entries>
 void redrawFrom(Entries& entries, size_t i) {
@@ -173,23 +181,19 @@ void UiStack::settle() {
 }
 
 void UiStack::refresh(PlatformUi* ui) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [ui](const Entry& e) { return e.ui.get() == ui; });
-    if (it == entries_.end()) return;
+    size_t i = indexOfUi(entries_, ui);
+    if (i == entries_.size()) return;
     settle();
-    size_t i = static_cast<size_t>(it - entries_.begin());
     Rect touched = unwindTo(entries_, i);
     redrawFrom(entries_, i);
     showChanged(touched);
 }
 
 void UiStack::finish(PlatformUi* ui, std::function<void()> callback) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [ui](const Entry& e) { return e.ui.get() == ui; });
+    size_t i = indexOfUi(entries_, ui);
     // Closing twice (a key and a time-out at once) answers once.
-    if (it == entries_.end()) return;
+    if (i == entries_.size()) return;
     settle();
-    size_t i = static_cast<size_t>(it - entries_.begin());
     bool wasTop = i + 1 == entries_.size();
     Rect touched = unwindTo(entries_, i);
     graveyard_.push_back(std::move(entries_[i].ui));

@@ -176,67 +176,116 @@ uint32_t argbOf(uint8_t grey) {
     return 0xFF000000u | (uint32_t{grey} << 16) | (uint32_t{grey} << 8) | grey;
 }
 
+// FreeType and one face of it, for as long as the help is being drawn.
+class HelpFace {
+public:
+    explicit HelpFace(const std::string& file) {
+        if (FT_Init_FreeType(&lib_) != 0) {
+            lib_ = nullptr;
+            return;
+        }
+        if (FT_New_Face(lib_, file.c_str(), 0, &face_) != 0) face_ = nullptr;
+    }
+    ~HelpFace() {
+        if (face_) FT_Done_Face(face_);
+        if (lib_) FT_Done_FreeType(lib_);
+    }
+    HelpFace(const HelpFace&) = delete;
+    HelpFace& operator=(const HelpFace&) = delete;
+
+    // None when the library or the font file could not be opened.
+    FT_Face face() const { return face_; }
+
+private:
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// How the help is laid out at one font size, in pixels.
+struct HelpLayout {
+    int advance = 0;  // of every character: the font is monospaced
+    int lineH = 0;
+    int ascent = 0;
+    int margin = 0;
+    int w = 0, h = 0;  // of the whole table
+};
+
+// The largest size up to maxPx at which chars x lines characters fit fitW
+// x fitH, and never below 8 pixels, where nothing is readable: the table
+// is cut by the window then. False when the face cannot be set to a size.
+bool fitHelp(FT_Face face, size_t chars, size_t lines, int maxPx, int fitW, int fitH,
+             HelpLayout* out) {
+    for (int px = std::max(maxPx, 8);; --px) {
+        if (FT_Set_Pixel_Sizes(face, 0, px) != 0 || FT_Load_Char(face, 'M', FT_LOAD_DEFAULT) != 0)
+            return false;
+        HelpLayout& l = *out;
+        l.advance = static_cast<int>(face->glyph->advance.x >> 6);
+        l.lineH = static_cast<int>(face->size->metrics.height >> 6);
+        l.ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+        l.margin = px;
+        l.w = static_cast<int>(chars) * l.advance + 2 * l.margin;
+        l.h = static_cast<int>(lines) * l.lineH + 2 * l.margin;
+        if ((l.w <= fitW && l.h <= fitH) || px <= 8) return true;
+    }
+}
+
+// ARGB pixels of a w x h picture.
+struct HelpCanvas {
+    std::vector<uint32_t>* px;
+    int w, h;
+    void set(int x, int y, uint32_t argb) {
+        if (x >= 0 && y >= 0 && x < w && y < h) (*px)[static_cast<size_t>(y) * w + x] = argb;
+    }
+};
+
+// A frame two pixels wide, so the table stands apart from the page.
+void drawHelpFrame(HelpCanvas& c) {
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (x < 2 || y < 2 || x >= c.w - 2 || y >= c.h - 2) c.set(x, y, argbOf(0));
+}
+
+// One line of text, its first character's pen at penX on the baseline
+// baseY, in the size fitHelp set.
+void drawHelpLine(FT_Face face, const std::string& line, int penX, int baseY, HelpCanvas& c) {
+    for (unsigned char ch : line) {
+        if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0) continue;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        int gx = penX + face->glyph->bitmap_left, gy = baseY - face->glyph->bitmap_top;
+        for (unsigned row = 0; row < bm.rows; ++row) {
+            for (unsigned col = 0; col < bm.width; ++col) {
+                uint8_t cover = bm.buffer[row * bm.pitch + col];
+                c.set(gx + static_cast<int>(col), gy + static_cast<int>(row),
+                      argbOf(static_cast<uint8_t>(255 - cover)));
+            }
+        }
+        penX += static_cast<int>(face->glyph->advance.x >> 6);
+    }
+}
+
 // The help table rendered with FreeType into ARGB pixels: drawn over the
 // window only, never into the emulated screen. The font is maxPx high, or
 // smaller so that the table fits a window of fitW x fitH.
 bool renderHelp(int maxPx, int fitW, int fitH, std::vector<uint32_t>* out, int* w, int* h) {
     std::string file = fontFileFor("LiberationMono");
     if (file.empty()) return false;
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) return false;
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
-        FT_Done_FreeType(lib);
-        return false;
-    }
+    HelpFace font(file);
+    if (!font.face()) return false;
     std::vector<std::string> lines = helpLines();
     size_t chars = 0;
     for (const std::string& l : lines) chars = std::max(chars, l.size());
+    HelpLayout layout;
+    if (!fitHelp(font.face(), chars, lines.size(), maxPx, fitW, fitH, &layout)) return false;
 
-    // Below 8 pixels nothing is readable: the table is cut by the window then.
-    int px = std::max(maxPx, 8), advance = 0, lineH = 0, ascent = 0, margin = 0;
-    for (;; --px) {
-        if (FT_Set_Pixel_Sizes(face, 0, px) != 0 || FT_Load_Char(face, 'M', FT_LOAD_DEFAULT) != 0) {
-            FT_Done_Face(face);
-            FT_Done_FreeType(lib);
-            return false;
-        }
-        advance = static_cast<int>(face->glyph->advance.x >> 6);
-        lineH = static_cast<int>(face->size->metrics.height >> 6);
-        ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-        margin = px;
-        *w = static_cast<int>(chars) * advance + 2 * margin;
-        *h = static_cast<int>(lines.size()) * lineH + 2 * margin;
-        if ((*w <= fitW && *h <= fitH) || px <= 8) break;
-    }
-    out->assign(static_cast<size_t>(*w) * *h, argbOf(255));
-    // A frame two pixels wide, so the table stands apart from the page.
-    for (int y = 0; y < *h; ++y)
-        for (int x = 0; x < *w; ++x)
-            if (x < 2 || y < 2 || x >= *w - 2 || y >= *h - 2)
-                (*out)[static_cast<size_t>(y) * *w + x] = argbOf(0);
-
+    out->assign(static_cast<size_t>(layout.w) * layout.h, argbOf(255));
+    HelpCanvas canvas{out, layout.w, layout.h};
+    drawHelpFrame(canvas);
     for (size_t i = 0; i < lines.size(); ++i) {
-        int penX = margin;
-        int baseY = margin + static_cast<int>(i) * lineH + ascent;
-        for (unsigned char c : lines[i]) {
-            if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
-            const FT_Bitmap& bm = face->glyph->bitmap;
-            int gx = penX + face->glyph->bitmap_left, gy = baseY - face->glyph->bitmap_top;
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    int x = gx + static_cast<int>(col), y = gy + static_cast<int>(row);
-                    if (x < 0 || y < 0 || x >= *w || y >= *h) continue;
-                    uint8_t cover = bm.buffer[row * bm.pitch + col];
-                    (*out)[static_cast<size_t>(y) * *w + x] =
-                        argbOf(static_cast<uint8_t>(255 - cover));
-                }
-            }
-            penX += static_cast<int>(face->glyph->advance.x >> 6);
-        }
+        int baseY = layout.margin + static_cast<int>(i) * layout.lineH + layout.ascent;
+        drawHelpLine(font.face(), lines[i], layout.margin, baseY, canvas);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
+    *w = layout.w;
+    *h = layout.h;
     return true;
 }
 
