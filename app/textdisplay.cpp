@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/mainscreen.h"
+#include "toolkit/intrange.h"
 
 RowRef currentItem;
 char* editBuffer = nullptr;
@@ -20,8 +21,6 @@ constexpr int kEditRoom = 1024;
 // Rows measured at a time while the content height is not known well
 // enough yet.
 constexpr size_t kMeasureBatch = 4096;
-
-int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
 int decimalDigits(size_t n) {
     int d = 1;
@@ -299,18 +298,12 @@ int PBTextDisplay::selectedIndex() { return selected_; }
 bool PBTextDisplay::scrollToIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return false;
     int64_t top = rowTop(static_cast<size_t>(index));
-    int64_t bottom = top + rowHeight(static_cast<size_t>(index));
-    int64_t boxBottom = int64_t{y} + getHeight();
-    int64_t areaTop = int64_t{y} + ownCaptionHeight();
-    if (bottom > boxBottom) {
-        scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
-        return true;
-    }
-    if (top < areaTop) {
-        scrollOffset = clampToInt(scrollOffset + (top - areaTop));
-        return true;
-    }
-    return false;
+    int64_t below = pastBottom(top, rowHeight(static_cast<size_t>(index)));
+    // The bottom edge first: a row taller than the box shows its end.
+    int64_t shift = below > 0 ? below : pastTop(top);
+    if (shift == 0) return false;
+    scrollOffset = clampToInt(scrollOffset + shift);
+    return true;
 }
 
 void PBTextDisplay::selectIndex(int index, bool redraw) {
@@ -537,20 +530,11 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
                 int next = selected_ < 0 ? (down ? 0 : n - 1) : selected_ + (down ? 1 : -1);
                 if (next >= 0 && next < n) {
                     size_t r = static_cast<size_t>(next);
-                    if (down) {
-                        int64_t bottom = int64_t{rowTop(r)} + rowHeight(r);
-                        int64_t boxBottom = int64_t{y} + h;
-                        if (bottom > boxBottom) {
-                            scrollOffset = clampToInt(scrollOffset + (bottom - boxBottom));
-                            needsLayout = true;
-                        }
-                    } else {
-                        int64_t top = rowTop(r);
-                        int64_t areaTop = int64_t{y} + ownCaptionHeight();
-                        if (top < areaTop) {
-                            scrollOffset = clampToInt(scrollOffset + (top - areaTop));
-                            needsLayout = true;
-                        }
+                    int64_t top = rowTop(r);
+                    int64_t shift = down ? pastBottom(top, rowHeight(r)) : pastTop(top);
+                    if (shift != 0) {
+                        scrollOffset = clampToInt(scrollOffset + shift);
+                        needsLayout = true;
                     }
                     focusRow(next, true);
                     return 1;
@@ -574,11 +558,9 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
 }
 
 int PBTextDisplay::handle(int type, int par1, int par2) {
-    bool pointer = type == EVT_POINTERDOWN || type == EVT_POINTERUP || type == EVT_POINTERMOVE ||
-                   type == EVT_POINTERLONG || type == EVT_POINTERHOLD;
     // A selection moved by a finger and not shown yet is shown before
     // anything else happens.
-    if (!pointer) showPendingRepaint();
+    if (!isPointerEvent(type)) showPendingRepaint();
     if (handleListEvent(type, par1, par2)) return 0;
     if ((type == EVT_KEYPRESS || type == EVT_KEYRELEASE) && par1 == KEY_OK) {
         currentItem = RowRef::at(selected_);

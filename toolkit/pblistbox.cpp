@@ -185,16 +185,19 @@ void PBListBox::moveSelection(bool down) {
     }
 }
 
-int64_t PBListBox::pastBottom(PBListBoxItem* row) {
-    int64_t rowBottom = int64_t{row->y} + row->getHeight();
+int64_t PBListBox::pastBottom(int64_t top, int64_t height) {
     int64_t boxBottom = int64_t{y} + getHeight();
-    return std::max<int64_t>(0, rowBottom - boxBottom);
+    return std::max<int64_t>(0, top + height - boxBottom);
 }
 
-int64_t PBListBox::pastTop(PBListBoxItem* row) {
+int64_t PBListBox::pastTop(int64_t top) {
     int64_t areaTop = int64_t{y} + ownCaptionHeight();
-    return std::min<int64_t>(0, row->y - areaTop);
+    return std::min<int64_t>(0, top - areaTop);
 }
+
+int64_t PBListBox::pastBottom(PBListBoxItem* row) { return pastBottom(row->y, row->getHeight()); }
+
+int64_t PBListBox::pastTop(PBListBoxItem* row) { return pastTop(row->y); }
 
 void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
     if (forward)

@@ -81,6 +81,11 @@ protected:
     int ownCaptionHeight();
     // Toward zero, held inside the int range.
     static int truncToInt(double v);
+    // How far a row with this top edge and height reaches below the box,
+    // and (as a negative distance) above the rows' area under the caption;
+    // 0 when it does not.
+    int64_t pastBottom(int64_t top, int64_t height);
+    int64_t pastTop(int64_t top);
 
     // The rows that contain the point (indices into items, in order), by the
     // positions of the last layout; false when those positions cannot be
