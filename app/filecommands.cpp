@@ -6,6 +6,7 @@
 
 #include "app/mainscreen.h"
 #include "app/menu.h"
+#include "app/menuactions.h"
 #include "toolkit/pbfilechooser.h"
 #include "toolkit/pbnumericselector.h"
 
@@ -37,9 +38,11 @@ void gotoDone(PBNumericSelector* selector, bool ok) {
 void openFileCommand(int index) {
     std::string start = chooserStartPath();
     switch (index) {
-        case 0: openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen); break;
-        case 1: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
-        case 2:
+        case actionOpen:
+            openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen);
+            break;
+        case actionSave: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
+        case actionInsertFileAfter:
             openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", 0, import_chosen);
             break;
         default: break;

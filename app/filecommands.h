@@ -17,9 +17,9 @@ std::string chooserStartPath();
 // cancelled (or there is no main screen to act on).
 bool chooserAnswer(int accepted, PBFileChooser* chooser, std::string* path);
 
-// Menu actions 0 (Open), 1 (Save) and 2 (Insert File After): shows the file
+// The menu actions Open, Save and Insert File After: shows the file
 // chooser, starting at the document's file or else the working folder.
-// Other indices do nothing.
+// Other actions do nothing.
 void openFileCommand(int index);
 
 // The chooser's callbacks: nothing unless accepted; then the chosen path
@@ -29,7 +29,7 @@ void open_chosen(int accepted, PBFileChooser* chooser);
 void save_chosen(int accepted, PBFileChooser* chooser);
 void import_chosen(int accepted, PBFileChooser* chooser);
 
-// Menu action 12: shows the "Go to Line:" keypad, reset to 0 with the
+// Go to line: shows the "Go to Line:" keypad, reset to 0 with the
 // middle key highlighted; its result goes to the main screen's onGotoLine.
 void goToLineCommand();
 

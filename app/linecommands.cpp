@@ -25,7 +25,7 @@ void insertLine(bool after) {
     int at = currentItem.index() + (after ? 1 : 0);
     view.insertRow(static_cast<size_t>(at), "");
     mainScreen->update(false);
-    view.pendingUndo.kind = 1;
+    view.pendingUndo.kind = undoInsert;
     view.pendingUndo.text.clear();
     view.pendingUndo.row = at;
     view.pushUndo(view.pendingUndo);
@@ -37,7 +37,7 @@ void deleteLine() {
     if (!currentItem) return;
     PBTextDisplay& view = mainScreen->textDisplay;
     int at = currentItem.index();
-    view.pendingUndo.kind = 2;
+    view.pendingUndo.kind = undoDelete;
     view.pendingUndo.text = view.rowString(at);
     view.pendingUndo.row = at;
     view.pushUndo(view.pendingUndo);

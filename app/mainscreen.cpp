@@ -69,15 +69,14 @@ int MainScreen::handle(int type, int par1, int par2) {
         showMainMenu(par1, par2);
     }
     if (type == EVT_KEYRELEASE && prefDialog) {
-        for (int a = 0; a < 4; ++a) {
+        for (int a = 0; a < KestoPref::quickActionCount; ++a) {
             auto it = prefDialog->bindings.find(KestoPref::actions[a]);
             // Code 0 is no key at all, never a match.
             if (it == prefDialog->bindings.end() || it->second == 0 || it->second != par1) continue;
-            // In the order of KestoPref::actions.
             switch (a) {
-                case 0: menu_handler(39); break;
-                case 1: saveFile(fileName); break;
-                case 2: menu_handler(9); break;
+                case KestoPref::quickViewOutline: menu_handler(actionViewOutline); break;
+                case KestoPref::quickSave: saveFile(fileName); break;
+                case KestoPref::quickInsertAfter: menu_handler(actionInsertAfter); break;
                 default: showMainMenu(10, 10); break;
             }
             return 1;

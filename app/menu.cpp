@@ -25,109 +25,115 @@ char* label(const char* text) { return const_cast<char*>(text); }
 }  // namespace
 
 imenu editMenu[] = {
-    {ITEM_ACTIVE, 7, label("Copy Line"), nullptr},
-    {ITEM_ACTIVE, 8, label("Insert Before"), nullptr},
-    {ITEM_ACTIVE, 9, label("Insert After"), nullptr},
-    {ITEM_ACTIVE, 2, label("Insert File After"), nullptr},
-    {ITEM_ACTIVE, 10, label("Delete"), nullptr},
+    {ITEM_ACTIVE, actionCopyLine, label("Copy Line"), nullptr},
+    {ITEM_ACTIVE, actionInsertBefore, label("Insert Before"), nullptr},
+    {ITEM_ACTIVE, actionInsertAfter, label("Insert After"), nullptr},
+    {ITEM_ACTIVE, actionInsertFileAfter, label("Insert File After"), nullptr},
+    {ITEM_ACTIVE, actionDelete, label("Delete"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 imenu outlineMenu[] = {
-    {ITEM_ACTIVE, 39, label("View Outline"), nullptr},
+    {ITEM_ACTIVE, actionViewOutline, label("View Outline"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 41, label("Insert/Paste Sibling Line After"), nullptr},
-    {ITEM_ACTIVE, 40, label("Insert/Paste Child Line After"), nullptr},
-    {ITEM_ACTIVE, 46, label("Copy Subtree"), nullptr},
-    {ITEM_ACTIVE, 47, label("Cut Subtree"), nullptr},
-    {ITEM_ACTIVE, 48, label("Insert/Paste Sibling Subtree Before"), nullptr},
-    {ITEM_ACTIVE, 42, label("Delete Subtree"), nullptr},
-    {ITEM_ACTIVE, 43, label("Export Subtree to File"), nullptr},
-    {ITEM_ACTIVE, 44, label("Import from File as Sibling Subtree"), nullptr},
-    {ITEM_ACTIVE, 45, label("Import from File as Child Subtree"), nullptr},
+    {ITEM_ACTIVE, actionInsertSiblingLine, label("Insert/Paste Sibling Line After"), nullptr},
+    {ITEM_ACTIVE, actionInsertChildLine, label("Insert/Paste Child Line After"), nullptr},
+    {ITEM_ACTIVE, actionCopySubtree, label("Copy Subtree"), nullptr},
+    {ITEM_ACTIVE, actionCutSubtree, label("Cut Subtree"), nullptr},
+    {ITEM_ACTIVE, actionPasteSubtree, label("Insert/Paste Sibling Subtree Before"), nullptr},
+    {ITEM_ACTIVE, actionDeleteSubtree, label("Delete Subtree"), nullptr},
+    {ITEM_ACTIVE, actionExportSubtree, label("Export Subtree to File"), nullptr},
+    {ITEM_ACTIVE, actionImportSiblingSubtree, label("Import from File as Sibling Subtree"),
+     nullptr},
+    {ITEM_ACTIVE, actionImportChildSubtree, label("Import from File as Child Subtree"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 50, label("Promote Subtree"), nullptr},
-    {ITEM_ACTIVE, 51, label("Demote Subtree"), nullptr},
-    {ITEM_ACTIVE, 52, label("Move Up Subtree"), nullptr},
-    {ITEM_ACTIVE, 53, label("Move Down Subtree"), nullptr},
+    {ITEM_ACTIVE, actionPromoteSubtree, label("Promote Subtree"), nullptr},
+    {ITEM_ACTIVE, actionDemoteSubtree, label("Demote Subtree"), nullptr},
+    {ITEM_ACTIVE, actionMoveSubtreeUp, label("Move Up Subtree"), nullptr},
+    {ITEM_ACTIVE, actionMoveSubtreeDown, label("Move Down Subtree"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 imenu recentFiles[11] = {
-    {ITEM_END, 22, nullptr, nullptr}, {ITEM_END, 23, nullptr, nullptr},
-    {ITEM_END, 24, nullptr, nullptr}, {ITEM_END, 25, nullptr, nullptr},
-    {ITEM_END, 26, nullptr, nullptr}, {ITEM_END, 27, nullptr, nullptr},
-    {ITEM_END, 28, nullptr, nullptr}, {ITEM_END, 29, nullptr, nullptr},
-    {ITEM_END, 30, nullptr, nullptr}, {ITEM_END, 31, nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 0), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 1), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 2), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 3), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 4), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 5), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 6), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 7), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 8), nullptr, nullptr},
+    {ITEM_END, short(actionRecentFile + 9), nullptr, nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 namespace {
 
 imenu convertFromMenu[] = {
-    {ITEM_ACTIVE, 33, label("cp1251"), nullptr},
-    {ITEM_ACTIVE, 34, label("cp866"), nullptr},
-    {ITEM_ACTIVE, 35, label("koi8-r"), nullptr},
+    {ITEM_ACTIVE, actionConvertFromCp1251, label("cp1251"), nullptr},
+    {ITEM_ACTIVE, actionConvertFromCp866, label("cp866"), nullptr},
+    {ITEM_ACTIVE, actionConvertFromKoi8r, label("koi8-r"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 imenu convertToMenu[] = {
-    {ITEM_ACTIVE, 36, label("cp1251"), nullptr},
-    {ITEM_ACTIVE, 37, label("cp866"), nullptr},
-    {ITEM_ACTIVE, 38, label("koi8-r"), nullptr},
+    {ITEM_ACTIVE, actionConvertToCp1251, label("cp1251"), nullptr},
+    {ITEM_ACTIVE, actionConvertToCp866, label("cp866"), nullptr},
+    {ITEM_ACTIVE, actionConvertToKoi8r, label("koi8-r"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 }  // namespace
 
 imenu fileMenu[] = {
-    {ITEM_ACTIVE, 3, label("New"), nullptr},
-    {ITEM_ACTIVE, 0, label("Open"), nullptr},
-    {ITEM_ACTIVE, 1, label("Save"), nullptr},
+    {ITEM_ACTIVE, actionNew, label("New"), nullptr},
+    {ITEM_ACTIVE, actionOpen, label("Open"), nullptr},
+    {ITEM_ACTIVE, actionSave, label("Save"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_INACTIVE, 21, label("Last Opened"), recentFiles},
+    {ITEM_INACTIVE, actionLastOpened, label("Last Opened"), recentFiles},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_SUBMENU, 32, label("Convert from"), convertFromMenu},
-    {ITEM_SUBMENU, 32, label("Convert to"), convertToMenu},
+    {ITEM_SUBMENU, actionConvert, label("Convert from"), convertFromMenu},
+    {ITEM_SUBMENU, actionConvert, label("Convert to"), convertToMenu},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 4, label("About"), nullptr},
+    {ITEM_ACTIVE, actionAbout, label("About"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 5, label("Quit"), nullptr},
+    {ITEM_ACTIVE, actionQuit, label("Quit"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 imenu searchMenu[] = {
-    {ITEM_ACTIVE, 12, label("Go to line"), nullptr},
+    {ITEM_ACTIVE, actionGoToLine, label("Go to line"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 13, label("Find"), nullptr},
+    {ITEM_ACTIVE, actionFind, label("Find"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 imenu optionsMenu[] = {
-    {ITEM_ACTIVE, 15, label("Show line #"), nullptr},
+    {ITEM_ACTIVE, actionShowLineNumbers, label("Show line #"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 16, label("Open Last File On Run"), nullptr},
+    {ITEM_ACTIVE, actionOpenLast, label("Open Last File On Run"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 17, label("Select Font"), nullptr},
+    {ITEM_ACTIVE, actionSelectFont, label("Select Font"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 18, label("Orientation"), nullptr},
+    {ITEM_ACTIVE, actionOrientation, label("Orientation"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 19, label("Enable Outline Mode"), nullptr},
-    {ITEM_ACTIVE, 54, label("Indent 2"), nullptr},
-    {ITEM_ACTIVE, 55, label("Indent 4"), nullptr},
+    {ITEM_ACTIVE, actionEnableOutline, label("Enable Outline Mode"), nullptr},
+    {ITEM_ACTIVE, actionIndent2, label("Indent 2"), nullptr},
+    {ITEM_ACTIVE, actionIndent4, label("Indent 4"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
-    {ITEM_ACTIVE, 20, label("Key Bindings"), nullptr},
+    {ITEM_ACTIVE, actionKeyBindings, label("Key Bindings"), nullptr},
     {ITEM_END, 0, nullptr, nullptr},
 };
 
 imenu mainMenu[] = {
     {ITEM_HEADER, 0, label("Kesto"), nullptr},
-    {ITEM_ACTIVE, 6, label("Edit Line"), nullptr},
-    {ITEM_ACTIVE, 3, label("New Line"), nullptr},
+    {ITEM_ACTIVE, actionEditLine, label("Edit Line"), nullptr},
+    {ITEM_ACTIVE, actionNew, label("New Line"), nullptr},
     {ITEM_SUBMENU, 0, label("Edit"), editMenu},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
     {ITEM_SUBMENU, 0, label("Edit Outline"), outlineMenu},
-    {ITEM_ACTIVE, 11, label("Undo"), nullptr},
+    {ITEM_ACTIVE, actionUndo, label("Undo"), nullptr},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
     {ITEM_SUBMENU, 0, label("File"), fileMenu},
     {ITEM_SEPARATOR, 0, nullptr, nullptr},
@@ -260,46 +266,47 @@ void MainScreen::updateMenuStates() {
 
 void menu_handler(int index) {
     if (!mainScreen) return;
-    if (index > 38) {
+    if (index >= actionViewOutline) {
         outlineAction(index);
         return;
     }
     PBTextDisplay& view = mainScreen->textDisplay;
     switch (index) {
-        case 0:
-        case 1:
-        case 2: openFileCommand(index); break;
-        case 3: newDocument(); break;
-        case 4:
+        case actionOpen:
+        case actionSave:
+        case actionInsertFileAfter: openFileCommand(index); break;
+        case actionNew: newDocument(); break;
+        case actionAbout:
             Message(ICON_INFORMATION, "Kesto",
                     "Kesto v 1.1.0\nOK or click - edit line\nlong OK or long click - menu", 50000);
             break;
-        case 5: quit(); break;
-        case 6: editLineCommand(); break;
-        case 7: copyLine(); break;
-        case 8: insertLine(false); break;
-        case 9: insertLine(true); break;
-        case 10: deleteLine(); break;
-        case 11: view.undo(); break;
-        case 12: goToLineCommand(); break;
-        case 13: findCommand(); break;
-        case 15: mainScreen->setLineNumbers(!view.showLineNumbers); break;
-        case 16: mainScreen->setOpenLast(!mainScreen->openLast); break;
-        case 17: selectFont(); break;
-        case 18: OpenRotateBox(rotate_handler); break;
-        case 19: mainScreen->setOutlineEnabled(!mainScreen->outlineEnabled); break;
-        case 20:
+        case actionQuit: quit(); break;
+        case actionEditLine: editLineCommand(); break;
+        case actionCopyLine: copyLine(); break;
+        case actionInsertBefore: insertLine(false); break;
+        case actionInsertAfter: insertLine(true); break;
+        case actionDelete: deleteLine(); break;
+        case actionUndo: view.undo(); break;
+        case actionGoToLine: goToLineCommand(); break;
+        case actionFind: findCommand(); break;
+        case actionShowLineNumbers: mainScreen->setLineNumbers(!view.showLineNumbers); break;
+        case actionOpenLast: mainScreen->setOpenLast(!mainScreen->openLast); break;
+        case actionSelectFont: selectFont(); break;
+        case actionOrientation: OpenRotateBox(rotate_handler); break;
+        case actionEnableOutline: mainScreen->setOutlineEnabled(!mainScreen->outlineEnabled); break;
+        case actionKeyBindings:
             if (mainScreen->prefDialog) mainScreen->prefDialog->showPrefs();
             break;
-        case 33: convert("cp1251", true); break;
-        case 34: convert("cp866", true); break;
-        case 35: convert("koi8r", true); break;
-        case 36: convert("cp1251", false); break;
-        case 37: convert("cp866", false); break;
-        case 38: convert("koi8r", false); break;
+        case actionConvertFromCp1251: convert("cp1251", true); break;
+        case actionConvertFromCp866: convert("cp866", true); break;
+        case actionConvertFromKoi8r: convert("koi8r", true); break;
+        case actionConvertToCp1251: convert("cp1251", false); break;
+        case actionConvertToCp866: convert("cp866", false); break;
+        case actionConvertToKoi8r: convert("koi8r", false); break;
         default:
-            if (index >= 22 && index <= 31) openRecent(index - 22);
-            // 14, 21 and 32 (submenu titles) do nothing.
+            if (index >= actionRecentFile && index <= actionLastRecentFile)
+                openRecent(index - actionRecentFile);
+            // The titles (actionLastOpened, actionConvert) and 14 do nothing.
             break;
     }
 }

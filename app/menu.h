@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/menuactions.h"
 #include "platform/inkview.h"
 
 // Static records changed in place (kinds and the recent-file texts).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/mainscreen.h"
+#include "app/menuactions.h"
 #include "app/outlineview.h"
 #include "app/subtree.h"
 
@@ -46,26 +47,26 @@ size_t subtreeEnd(const PBTextDisplay& view, size_t root) {
 
 void outlineAction(int index) {
     switch (index) {
-        case 39: showCurrentOutline(); return;
-        case 40: insertOutlineLine(true); return;
-        case 41: insertOutlineLine(false); return;
-        case 42: deleteSubtree(); return;
-        case 43:
-        case 44:
-        case 45: chooseSubtreeFile(index); return;
-        case 46: copySubtree(); return;
-        case 47: cutSubtree(); return;
-        case 48: pasteSubtree(); return;
-        case 50: shiftSubtree(false); return;
-        case 51: shiftSubtree(true); return;
-        case 52: moveSubtree(false); return;
-        case 53: moveSubtree(true); return;
+        case actionViewOutline: showCurrentOutline(); return;
+        case actionInsertChildLine: insertOutlineLine(true); return;
+        case actionInsertSiblingLine: insertOutlineLine(false); return;
+        case actionDeleteSubtree: deleteSubtree(); return;
+        case actionExportSubtree:
+        case actionImportSiblingSubtree:
+        case actionImportChildSubtree: chooseSubtreeFile(index); return;
+        case actionCopySubtree: copySubtree(); return;
+        case actionCutSubtree: cutSubtree(); return;
+        case actionPasteSubtree: pasteSubtree(); return;
+        case actionPromoteSubtree: shiftSubtree(false); return;
+        case actionDemoteSubtree: shiftSubtree(true); return;
+        case actionMoveSubtreeUp: moveSubtree(false); return;
+        case actionMoveSubtreeDown: moveSubtree(true); return;
         // The marks of "Indent 2" and "Indent 4" follow at the next opening
         // of the menu.
-        case 54:
+        case actionIndent2:
             if (mainScreen) mainScreen->indentation = 2;
             return;
-        case 55:
+        case actionIndent4:
             if (mainScreen) mainScreen->indentation = 4;
             return;
         default:

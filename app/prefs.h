@@ -56,8 +56,17 @@ public:
     PBLabel autosaveLabel;
     PBComboBox autosaveBox;
 
-    // The actions in the order the main screen tries them.
-    static const char* const actions[4];
+    // The quick actions, in the order the main screen tries them: their
+    // positions in actions.
+    enum QuickAction {
+        quickViewOutline = 0,
+        quickSave = 1,
+        quickInsertAfter = 2,
+        quickOpenMenu = 3,
+        quickActionCount = 4,
+    };
+    // The names of the quick actions in the settings, by QuickAction.
+    static const char* const actions[quickActionCount];
 
 private:
     void onCloseClicked(PBButton* button);

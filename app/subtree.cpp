@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/filecommands.h"
 #include "app/mainscreen.h"
+#include "app/menuactions.h"
 #include "app/outline.h"
 #include "app/safefile.h"
 #include "app/textfile.h"
@@ -97,9 +98,9 @@ void repaint(PBTextDisplay& view) {
 void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
     size_t count = end - first;
     int p = static_cast<int>(first);
-    for (size_t i = first; i < end; ++i) pushRecord(view, 2, p, 0, view.rowString(int(i)));
+    for (size_t i = first; i < end; ++i) pushRecord(view, undoDelete, p, 0, view.rowString(int(i)));
     view.removeRows(first, count);
-    pushRecord(view, 5, 0, static_cast<int>(count), std::string());
+    pushRecord(view, undoDeleteGroup, 0, static_cast<int>(count), std::string());
     view.modified = true;
 }
 
@@ -152,7 +153,7 @@ void deleteSubtree() {
     repaint(*view);
 }
 
-bool importSubtree(int anchor, const std::string& path, int extra, bool before) {
+bool importSubtree(int anchor, const std::string& path, ImportLevel level, bool before) {
     std::vector<std::string> lines;
     // The clipboard lives in a shared folder: only the user's own file is
     // read, never through a link.
@@ -163,15 +164,15 @@ bool importSubtree(int anchor, const std::string& path, int extra, bool before) 
     PBTextDisplay* view = documentView();
     int at = view && anchor >= 0 && static_cast<size_t>(anchor) < view->rowCount() ? anchor : -1;
     if (at < 0 || lines.empty()) return true;
-    std::string prefix = indentString(outlineLevel(view->rowString(at)) + extra);
+    std::string prefix = indentString(outlineLevel(view->rowString(at)) + level);
     insertRows(*view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
     repaint(*view);
     return true;
 }
 
-bool importSubtreeFile(const std::string& path, int extra, bool before) {
+bool importSubtreeFile(const std::string& path, ImportLevel level, bool before) {
     PBTextDisplay* view = documentView();
-    return importSubtree(view ? view->selectedIndex() : -1, path, extra, before);
+    return importSubtree(view ? view->selectedIndex() : -1, path, level, before);
 }
 
 void insertOutlineLine(bool child) {
@@ -183,7 +184,7 @@ void insertOutlineLine(bool child) {
     std::string text = indentString(level);
     view->insertRow(static_cast<size_t>(r) + 1, text);
     repaint(*view);
-    pushRecord(*view, 1, r + 1, 0, text);
+    pushRecord(*view, undoInsert, r + 1, 0, text);
     currentItem = RowRef::at(r + 1);
     view->editLine(false);
 }
@@ -195,13 +196,13 @@ void cutSubtree() {
     if (exportSubtree(clipboardPath())) deleteSubtree();
 }
 
-void pasteSubtree() { importSubtreeFile(clipboardPath(), 0, true); }
+void pasteSubtree() { importSubtreeFile(clipboardPath(), importAsSibling, true); }
 
 void chooseSubtreeFile(int index) {
     std::string start = chooserStartPath();
-    FileChooserCallback done = index == 43   ? export_chosen
-                               : index == 44 ? import_sibling_chosen
-                                             : import_child_chosen;
+    FileChooserCallback done = index == actionExportSubtree          ? export_chosen
+                               : index == actionImportSiblingSubtree ? import_sibling_chosen
+                                                                     : import_child_chosen;
     openFileChooser("Save", start.c_str(), "*", 1, done);
 }
 
@@ -212,12 +213,12 @@ void export_chosen(int accepted, PBFileChooser* chooser) {
 
 void import_sibling_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, 0, false);
+    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, importAsSibling, false);
 }
 
 void import_child_chosen(int accepted, PBFileChooser* chooser) {
     std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, 1, false);
+    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, importAsChild, false);
 }
 
 void shiftSubtree(bool demote) {
@@ -279,6 +280,6 @@ void moveSubtree(bool down) {
     size_t place = down ? target - (end - q) : target;
     std::string prefix = indentString(outlineLevel(view->rowString(static_cast<int>(place))));
     insertRows(*view, place, prefix, lines);
-    pushRecord(*view, 6, -1, 0, std::string());
+    pushRecord(*view, undoPair, -1, 0, std::string());
     repaint(*view);
 }

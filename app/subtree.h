@@ -27,37 +27,45 @@ bool writeSubtree(const PBTextDisplay& view, int root, std::FILE* out);
 // another file. False, with
 // "Can't export file:PATH" shown, when the file could not be written.
 bool exportSubtree(const std::string& path);
-// Removes the focused row's subtree (kind 2 per row, then kind 5); sets
-// modified.
+// Removes the focused row's subtree (undoDelete per row, then
+// undoDeleteGroup); sets modified.
 void deleteSubtree();
-// Inserts the lines of the file at path at row anchor (none: -1): prefixed for the
-// anchor's level plus extra, after the anchor in order or (before) just
-// above it; kind 1 per row, then kind 4 (nothing for an empty file).
-// False, with "Can't import file:PATH" shown, when it cannot be read.
-bool importSubtree(int anchor, const std::string& path, int extra, bool before);
+// The level imported lines take beside the row they go in at: the value
+// is the number of levels added to that row's level.
+enum ImportLevel : int {
+    importAsSibling = 0,
+    importAsChild = 1,
+};
+// Inserts the lines of the file at path at row anchor (none: -1): prefixed
+// for the anchor's level plus level, after the anchor in order or (before)
+// just above it; undoInsert per row, then undoInsertGroup (nothing for an
+// empty file). False, with "Can't import file:PATH" shown, when it cannot
+// be read.
+bool importSubtree(int anchor, const std::string& path, ImportLevel level, bool before);
 // importSubtree at the focused row; the message for an unreadable file
 // shows even without one.
-bool importSubtreeFile(const std::string& path, int extra, bool before);
+bool importSubtreeFile(const std::string& path, ImportLevel level, bool before);
 // One row with the indentation of the focused row's level (plus one for a
 // child) right below it, opened in the line editor.
 void insertOutlineLine(bool child);
 
-// Actions 46, 47 and 48 on the clipboard file; a failed export makes Cut
+// Copy, Cut and Paste Subtree on the clipboard file; a failed export makes Cut
 // delete nothing.
 void copySubtree();
 void cutSubtree();
 void pasteSubtree();
-// Actions 43, 44, 45: the file chooser, then export or import.
+// Export Subtree and the two imports from a file (by their menu actions):
+// the file chooser, then export or import.
 void chooseSubtreeFile(int index);
 void export_chosen(int accepted, PBFileChooser* chooser);
 void import_sibling_chosen(int accepted, PBFileChooser* chooser);
 void import_child_chosen(int accepted, PBFileChooser* chooser);
 
 // Promote (false) or Demote (true) the focused row's subtree by one unit:
-// kind 0 per row, then kind 3. Promote of a level-1 row does nothing.
+// undoEdit per row, then undoEditGroup. Promote of a level-1 row does nothing.
 void shiftSubtree(bool demote);
 // Move Up (false) or Down (true) past the neighbouring subtree, through
-// the clipboard file: delete, insert before the target, then kind 6. With
+// the clipboard file: delete, insert before the target, then undoPair. With
 // no target, or when the clipboard cannot be written, nothing changes.
 void moveSubtree(bool down);
 

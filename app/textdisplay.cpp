@@ -626,7 +626,7 @@ void PBTextDisplay::editLine(bool copied) {
     // The keyboard takes its size as an int; a line too long for it cannot
     // be edited in it at all.
     if (start.size() > static_cast<size_t>(INT_MAX - kEditRoom)) return;
-    pendingUndo.kind = 0;
+    pendingUndo.kind = undoEdit;
     pendingUndo.row = currentItem.index();
     pendingUndo.text = start;
     delete[] editBuffer;
@@ -673,29 +673,29 @@ void PBTextDisplay::undoRecord() {
         currentItem = RowRef::at(e.row);
     };
     switch (r.kind) {
-        case 0: restoreText(r); break;
-        case 1:
+        case undoEdit: restoreText(r); break;
+        case undoInsert:
             if (r.row >= 0 && r.row < n) {
                 removeRows(static_cast<size_t>(r.row), 1);
                 currentItem = nullptr;
             }
             break;
-        case 2: {
+        case undoDelete: {
             // Before no row (a position past the end) appends.
             size_t at = r.row < 0 || r.row >= n ? lines_.size() : static_cast<size_t>(r.row);
             insertRow(at, r.text);
             currentItem = RowRef::at(static_cast<int>(at));
             break;
         }
-        case 3:
+        case undoEditGroup:
             for (int k = 0; k < r.count && undoStack.size() > 1; ++k) {
                 undoStack.pop_back();
                 restoreText(undoStack.back());
             }
             break;
-        case 4:
-        case 5: undoRowGroup(r); break;
-        case 6:
+        case undoInsertGroup:
+        case undoDeleteGroup: undoRowGroup(r); break;
+        case undoPair:
             undoStack.pop_back();
             undoRecord();
             undoRecord();
@@ -703,7 +703,7 @@ void PBTextDisplay::undoRecord() {
         default: break;
     }
     if (currentItem) reveal(currentItem.index());
-    if (r.kind != 6 && !undoStack.empty()) undoStack.pop_back();
+    if (r.kind != undoPair && !undoStack.empty()) undoStack.pop_back();
     // Back at the depth of the last read or save the text is the file's
     // again; at any other depth it differs.
     modified = undoStack.size() != cleanDepth;
@@ -720,7 +720,7 @@ void PBTextDisplay::clearUndo() {
 }
 
 void PBTextDisplay::undoRowGroup(const UndoRecord& group) {
-    bool removing = group.kind == 4;
+    bool removing = group.kind == undoInsertGroup;
     for (int k = 0; k < group.count && undoStack.size() > 1; ++k) {
         undoStack.pop_back();
         const UndoRecord& q = undoStack.back();

@@ -16,19 +16,9 @@
 #include <vector>
 
 #include "app/linestore.h"
+#include "app/undorecord.h"
 #include "toolkit/pblistbox.h"
 #include "toolkit/pblistboxitem.h"
-
-// What Undo reverts. kind: 0 edit, 1 insert, 2 delete, 3/4/5 groups of count
-// edits/inserts/deletes (the records below this one), 6 the two operations
-// below undone together. row is the 0-based position at the time of the
-// change; text is what to put back (kinds 0 and 2, members of 3 and 5).
-struct UndoRecord {
-    int kind = 0;
-    int row = 0;
-    int count = 0;
-    std::string text;
-};
 
 // A row of the document by its position, or none. The view keeps the one
 // in currentItem on its line while rows are inserted or removed before it,
@@ -154,9 +144,9 @@ public:
 
 private:
     // Undo of the newest record, without repainting, so that a record of
-    // kind 6 repaints once for both of its halves.
+    // kind undoPair repaints once for both of its halves.
     void undoRecord();
-    // The members of a group of insertions (kind 4) or deletions (kind 5).
+    // The members of a group of insertions or deletions.
     void undoRowGroup(const UndoRecord& group);
 
     // The rows' origin: where row 0's top edge is on the screen.

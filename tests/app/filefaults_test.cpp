@@ -93,8 +93,8 @@ TEST_F(FileFaultTest, AReadThatFailsPartWayLoadsNothing) {
         {"Open", "Can't open file:", [](const std::string& p) { openChosenPath(p); }},
         {"Insert File After",
          "Can't open file:", [](const std::string& p) { importChosenPath(p); }},
-        {"Import as Sibling",
-         "Can't import file:", [](const std::string& p) { importSubtreeFile(p, 0, false); }},
+        {"Import as Sibling", "Can't import file:",
+         [](const std::string& p) { importSubtreeFile(p, importAsSibling, false); }},
         {"Paste", "Can't import file:", [](const std::string&) { pasteSubtree(); }},
     };
     // The first read, the third, and the last bytes of the file.

@@ -91,7 +91,7 @@ TEST_F(SubtreeTest, AnEmptyLineSurvivesCutAndPasteAndExportAndImport) {
     auto putBack = [](int at, const std::string& file) {
         bool before = static_cast<size_t>(at) < view().rowCount();
         focusRow(before ? at : at - 1);
-        importSubtreeFile(file, 0, before);
+        importSubtreeFile(file, importAsSibling, before);
     };
     const Case cases[] = {
         {"an empty line", {"A", "", "B"}, 1},
@@ -158,8 +158,8 @@ TEST_F(SubtreeTest, CutThenPasteElsewhereUndoesInTwoSteps) {
     outlineAction(48);
     EXPECT_THAT(rows(), ElementsAre("B", "  A", "    a1", "  b1"));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    EXPECT_EQ(currentItem.index(), 2);        // the last inserted line
-    EXPECT_EQ(view().selectedIndex(), 3);     // the focus stays
+    EXPECT_EQ(currentItem.index(), 2);     // the last inserted line
+    EXPECT_EQ(view().selectedIndex(), 3);  // the focus stays
     undo();
     EXPECT_THAT(rows(), ElementsAre("B", "  b1"));
     undo();
@@ -200,26 +200,32 @@ struct ImportCase {
     const char* what;
     std::string file;
     int focus;
-    int extra;
+    ImportLevel level;
     std::vector<std::string> rows;
 };
 
 TEST_F(SubtreeTest, ImportPlacesTheFilesLinesAtTheAnchor) {
+    // clang-format off
     const ImportCase cases[] = {
-        {"as a child of a level-1 line", "p\n  q\n", 0, 1, {"A", "  p", "    q", "  a1", "B"}},
+        {"as a child of a level-1 line", "p\n  q\n", 0, importAsChild,
+         {"A", "  p", "    q", "  a1", "B"}},
         // As a sibling the lines go straight below the line, so its
         // children now belong to the last imported line.
-        {"as a sibling of a level-1 line", "p\n  q\n", 0, 0, {"A", "p", "  q", "  a1", "B"}},
-        {"no line end at the end", "p\nq", 2, 0, {"A", "  a1", "B", "p", "q"}},
-        {"a carriage return stays", "p\r\nq\r\n", 2, 0, {"A", "  a1", "B", "p\r", "q\r"}},
-        {"empty lines inside", "p\n\nq\n", 1, 0, {"A", "  a1", "  p", "  ", "  q", "B"}},
+        {"as a sibling of a level-1 line", "p\n  q\n", 0, importAsSibling,
+         {"A", "p", "  q", "  a1", "B"}},
+        {"no line end at the end", "p\nq", 2, importAsSibling, {"A", "  a1", "B", "p", "q"}},
+        {"a carriage return stays", "p\r\nq\r\n", 2, importAsSibling,
+         {"A", "  a1", "B", "p\r", "q\r"}},
+        {"empty lines inside", "p\n\nq\n", 1, importAsSibling,
+         {"A", "  a1", "  p", "  ", "  q", "B"}},
     };
+    // clang-format on
     for (const ImportCase& c : cases) {
         startOn("A\n  a1\nB\n");
         writeFile("in.txt", c.file);
         focusRow(c.focus);
         size_t mark = traceMark();
-        EXPECT_TRUE(importSubtreeFile(path("in.txt"), c.extra, false)) << c.what;
+        EXPECT_TRUE(importSubtreeFile(path("in.txt"), c.level, false)) << c.what;
         EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focus) << c.what;
@@ -232,7 +238,7 @@ TEST_F(SubtreeTest, ImportPlacesTheFilesLinesAtTheAnchor) {
 TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
     startOn("A\n");
     writeFile("empty.txt", "");
-    EXPECT_TRUE(importSubtreeFile(path("empty.txt"), 0, false));
+    EXPECT_TRUE(importSubtreeFile(path("empty.txt"), importAsSibling, false));
     EXPECT_THAT(rows(), ElementsAre("A"));
     EXPECT_TRUE(view().undoStack.empty());
 
@@ -243,7 +249,7 @@ TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
     for (const std::string& p :
          {path("missing.txt"), path("folder"), path("pipe"), std::string("/proc/self/mem")}) {
         size_t mark = traceMark();
-        EXPECT_FALSE(importSubtreeFile(p, 1, false)) << p;
+        EXPECT_FALSE(importSubtreeFile(p, importAsChild, false)) << p;
         EXPECT_TRUE(tracedSince(mark, errorLine("import", p))) << p;
     }
     EXPECT_THAT(rows(), ElementsAre("A"));
@@ -255,7 +261,7 @@ TEST_F(SubtreeTest, ImportMessageCarriesTheWholeLongPath) {
     std::string longName = path(std::string(200, 'n') + "/" + std::string(200, 'm') + "/" +
                                 std::string(200, 'o') + ".txt");
     size_t mark = traceMark();
-    EXPECT_FALSE(importSubtreeFile(longName, 0, false));
+    EXPECT_FALSE(importSubtreeFile(longName, importAsSibling, false));
     EXPECT_TRUE(tracedSince(mark, errorLine("import", longName)));
 }
 
@@ -335,7 +341,7 @@ TEST_F(SubtreeTest, CommandsWithoutAFocusedRow) {
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(view().undoStack.empty());
     size_t mark = traceMark();
-    EXPECT_FALSE(importSubtreeFile(path("none.txt"), 0, false));
+    EXPECT_FALSE(importSubtreeFile(path("none.txt"), importAsSibling, false));
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("none.txt"))));
 }
 
