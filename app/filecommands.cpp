@@ -39,11 +39,15 @@ void openFileCommand(int index) {
     std::string start = chooserStartPath();
     switch (index) {
         case actionOpen:
-            openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen);
+            openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", PBFileChooser::openMode,
+                            open_chosen);
             break;
-        case actionSave: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
+        case actionSave:
+            openFileChooser("Save", start.c_str(), "*", PBFileChooser::saveMode, save_chosen);
+            break;
         case actionInsertFileAfter:
-            openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", 0, import_chosen);
+            openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", PBFileChooser::openMode,
+                            import_chosen);
             break;
         default: break;
     }

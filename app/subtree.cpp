@@ -203,7 +203,7 @@ void chooseSubtreeFile(int index) {
     FileChooserCallback done = index == actionExportSubtree          ? export_chosen
                                : index == actionImportSiblingSubtree ? import_sibling_chosen
                                                                      : import_child_chosen;
-    openFileChooser("Save", start.c_str(), "*", 1, done);
+    openFileChooser("Save", start.c_str(), "*", PBFileChooser::saveMode, done);
 }
 
 void export_chosen(int accepted, PBFileChooser* chooser) {
