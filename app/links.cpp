@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/config.h"
+#include "app/editor.h"
 #include "app/mainscreen.h"
-#include "app/outlineview.h"
+#include "app/paths.h"
 
 extern char** environ;
 
@@ -56,14 +56,7 @@ int bookPageIndex(const LinkTarget& link) {
     return static_cast<int>(value - 1);
 }
 
-void selectOutlineLine(long long line) {
-    if (!mainScreen || line < 0 ||
-        line >= static_cast<long long>(mainScreen->textDisplay.rowCount()))
-        return;
-    mainScreen->textDisplay.selectIndex(static_cast<int>(line), true);
-}
-
-void followBook(const char* text, long long position) {
+void openBookLink(const char* text) {
     LinkTarget link = parseLink(text ? text : "");
     int page = bookPageIndex(link);
     if (char* data = GetAssociatedFile(link.path.c_str(), 0)) {
@@ -78,19 +71,13 @@ void followBook(const char* text, long long position) {
         }
     }
     OpenBook(link.path.c_str(), "", 0);
-    OpenContents(outlineEntries.data(), outlineCount, position, outline_toc_hndl);
 }
 
-void followLnk(const char* text, long long position) {
-    if (!mainScreen) return;
-    // Copies first: the table the text lives in is released below.
-    std::string entry = outlineEntries[static_cast<size_t>(position)].text;
-    LinkTarget link = parseLink(text ? text : "");
-    long long line = outlineLines[static_cast<size_t>(position)];
-    releaseOutline();
-    selectOutlineLine(line);
+void followLnk(Editor& editor, const std::string& text, const std::string& entry) {
+    MainScreen& screen = *editor.mainScreen;
+    LinkTarget link = parseLink(text);
     if (access(link.path.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "%s: %s\n", mainScreen->fileName.c_str(), entry.c_str());
+        std::fprintf(stderr, "%s: %s\n", screen.fileName.c_str(), entry.c_str());
         std::fflush(stderr);
         return;
     }
@@ -120,5 +107,5 @@ void followLnk(const char* text, long long position) {
     }
     // The document again, on the link's line, after the second editor had
     // the screen.
-    mainScreen->update(false);
+    screen.update(false);
 }

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/mainscreen.h"
-
-int autosaveInterval = 0;
 
 const char* const KestoPref::actions[quickActionCount] = {"ViewOutline", "QuickSave", "InsertAfter",
                                                           "OpenMenu"};
@@ -65,10 +64,7 @@ KestoPref::KestoPref()
     closeButton.clicked.connect(sigc::mem_fun(*this, &KestoPref::onCloseClicked));
 }
 
-KestoPref::~KestoPref() {
-    ClearTimer(aus_timer);
-    autosaveInterval = 0;
-}
+KestoPref::~KestoPref() { ClearTimer(aus_timer); }
 
 PBComboBox* KestoPref::boxOf(int action) {
     PBComboBox* boxes[quickActionCount] = {&viewOutlineBox, &quickSaveBox, &insertAfterBox,
@@ -157,10 +153,13 @@ void KestoPref::applyAutosave() {
 
 void aus_timer() {
     std::fprintf(stderr, "void aus_timer()\n");
-    if (mainScreen && !mainScreen->fileName.empty()) {
+    MainScreen* screen = editor().mainScreen.get();
+    if (!screen) return;
+    if (!screen->fileName.empty()) {
         // A copy: a save writes fileName.
-        std::string path = mainScreen->fileName;
-        mainScreen->saveFile(path);
+        std::string path = screen->fileName;
+        screen->saveFile(path);
     }
-    if (autosaveInterval > 0) SetWeakTimer(timerName, aus_timer, autosaveInterval);
+    int interval = screen->prefDialog ? screen->prefDialog->autosaveInterval : 0;
+    if (interval > 0) SetWeakTimer(timerName, aus_timer, interval);
 }

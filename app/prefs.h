@@ -55,6 +55,8 @@ public:
     PBButton closeButton;
     PBLabel autosaveLabel;
     PBComboBox autosaveBox;
+    // The interval armed last, in milliseconds; 0 when autosave is off.
+    int autosaveInterval = 0;
 
     // The quick actions, in the order the main screen tries them: their
     // positions in actions.
@@ -73,11 +75,9 @@ private:
     PBComboBox* boxOf(int action);
 };
 
-// The interval armed last, in milliseconds; 0 when autosave is off.
-extern int autosaveInterval;
-
-// The autosave timer: saves a named document through the safe save, then
-// arms itself again.
+// The autosave timer: saves the main screen's document, when it has a
+// name, through the safe save, then arms itself again for the interval of
+// the main screen's preferences.
 void aus_timer();
 
 #endif

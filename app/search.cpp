@@ -1,5 +1,8 @@
 #include "app/search.h"
 
+#include <memory>
+
+#include "app/editor.h"
 #include "app/mainscreen.h"
 #include "app/textdisplay.h"
 #include "platform/inkview.h"
@@ -81,15 +84,15 @@ void SearchDialog::onClose(PBButton* /*button*/) { close(false); }
 
 void SearchDialog::onBackward(PBButton* /*button*/) { backward = backwardCheck.checked; }
 
-void findCommand() {
-    if (!mainScreen) return;
-    PBTextDisplay& view = mainScreen->textDisplay;
+void findCommand(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
     int start = view.selectedIndex();
-    SearchDialog*& dialog = mainScreen->searchDialog;
+    std::unique_ptr<SearchDialog>& dialog = screen.searchDialog;
     // Kept for the whole run, so that the text, its history and both
     // options carry over to the next Find.
     if (!dialog) {
-        dialog = new SearchDialog("Find", &view, start);
+        dialog = std::make_unique<SearchDialog>("Find", &view, start);
     } else {
         dialog->startIndex = start;
     }

@@ -12,6 +12,7 @@
 #include "toolkit/pbdialog.h"
 #include "toolkit/pblabel.h"
 
+class Editor;
 class PBTextDisplay;
 
 class SearchDialog : public PBDialog {
@@ -50,8 +51,8 @@ public:
     bool backward = false;
 };
 
-// The Find command: creates the one dialog on first use, else only points
-// it at the focused row, and shows it.
-void findCommand();
+// The Find command: creates the main screen's dialog on first use, else
+// only points it at the focused row, and shows it.
+void findCommand(Editor& editor);
 
 #endif

@@ -7,11 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "app/editor.h"
 #include "app/mainscreen.h"
-
-RowRef currentItem;
-char* editBuffer = nullptr;
-int editBufferSize = 0;
 
 namespace {
 
@@ -629,26 +626,28 @@ void PBTextDisplay::editLine(bool copied) {
     pendingUndo.kind = undoEdit;
     pendingUndo.row = currentItem.index();
     pendingUndo.text = start;
-    delete[] editBuffer;
     editBufferSize = static_cast<int>(start.size()) + kEditRoom;
-    editBuffer = new char[editBufferSize];
-    std::memcpy(editBuffer, start.data(), start.size());
+    editBuffer.reset(new char[editBufferSize]);
+    std::memcpy(editBuffer.get(), start.data(), start.size());
     editBuffer[start.size()] = '\0';
     modified = true;
-    OpenKeyboard("Edit", editBuffer, editBufferSize, 0, edit_kbd_hndl);
+    OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, edit_kbd_hndl);
+}
+
+void PBTextDisplay::finishEdit(const char* text) {
+    if (text && currentItem) {
+        setRowText(static_cast<size_t>(currentItem.index()), text);
+        modified = true;
+        pushUndo(pendingUndo);
+        update(true);
+    }
+    editBuffer.reset();
+    editBufferSize = 0;
 }
 
 void edit_kbd_hndl(char* text) {
-    if (text && currentItem && mainScreen) {
-        PBTextDisplay& view = mainScreen->textDisplay;
-        view.setRowText(static_cast<size_t>(currentItem.index()), text);
-        view.modified = true;
-        view.pushUndo(view.pendingUndo);
-        view.update(true);
-    }
-    delete[] editBuffer;
-    editBuffer = nullptr;
-    editBufferSize = 0;
+    Editor& e = editor();
+    if (e.mainScreen) e.mainScreen->textDisplay.finishEdit(text);
 }
 
 void PBTextDisplay::undo() {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,11 @@ public:
     // Opens the platform keyboard on currentItem with its text, or with
     // copiedLine when copied is set; nothing without a current row.
     void editLine(bool copied);
-    // Reverts the newest record (menu action 11); repaints once.
+    // The keyboard's answer: text, when there is one, becomes currentItem's
+    // text with an undo record and a repaint; editBuffer is freed either
+    // way.
+    void finishEdit(const char* text);
+    // Reverts the newest record (Undo); repaints once.
     void undo();
     // A repaint with layout (line-number labels follow the rows by
     // themselves: each is drawn from its row's position).
@@ -127,6 +132,12 @@ public:
 
     bool modified = false;
     bool showLineNumbers = false;
+    // The row line commands act on, or none.
+    RowRef currentItem;
+    // The keyboard's buffer while the line editor is open, of
+    // editBufferSize bytes; none and 0 otherwise.
+    std::unique_ptr<char[]> editBuffer;
+    int editBufferSize = 0;
     UndoRecord pendingUndo;
     std::vector<UndoRecord> undoStack;
     // undoStack's size when the text last matched its file, or noCleanDepth
@@ -211,15 +222,8 @@ private:
     int spaceWidth_ = 0;
 };
 
-// The row line commands act on, or none.
-extern RowRef currentItem;
-
-// The keyboard's buffer while the line editor is open (owned here, freed by
-// edit_kbd_hndl), none and 0 otherwise.
-extern char* editBuffer;
-extern int editBufferSize;
-
-// The keyboard's completion: text is the confirmed line, or none.
+// The keyboard's completion: finishEdit on the main screen's view; text is
+// the confirmed line, or none.
 void edit_kbd_hndl(char* text);
 
 #endif

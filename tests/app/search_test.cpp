@@ -28,8 +28,8 @@ protected:
     // Find chosen from the menu held on row i.
     static SearchDialog& openFind(int i) {
         menuOn(i, "Search > Find");
-        EXPECT_NE(mainScreen->searchDialog, nullptr);
-        return *mainScreen->searchDialog;
+        EXPECT_NE(editor().mainScreen->searchDialog, nullptr);
+        return *editor().mainScreen->searchDialog;
     }
     // One press of "Find": the row it selected, or -1 with the message seen
     // (and dismissed).
