@@ -72,13 +72,14 @@ void SearchDialog::findNext(PBButton* /*button*/) {
         view->update(false);
         // Away from the found row, so that it stays in sight.
         int half = ScreenHeight() / 2;
-        y = view->rowTop(static_cast<size_t>(m)) > half ? 50 : half + 50;
-        needsLayout = true;
+        placeAt(view->rowTop(static_cast<size_t>(m)) > half ? 50 : half + 50);
         // Over the view's update, where it moved to. A miss changes nothing
         // the dialog shows.
         update(false);
     }
 }
+
+void SearchDialog::placeAt(int top) { setGeometry(x, top, width, height); }
 
 void SearchDialog::onClose(PBButton* /*button*/) { close(false); }
 

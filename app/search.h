@@ -18,11 +18,14 @@ class PBTextDisplay;
 class SearchDialog : public PBDialog {
 public:
     // start: the row the first Find examines first, -1 for none. The
-    // dialog starts at y 0.
+    // dialog starts at the top of the screen.
     SearchDialog(const std::string& caption, PBTextDisplay* view, int start);
 
     // Keeps the dialog's current y and places the controls under it.
     void layout() override;
+    // Moves the dialog's top edge to top; its controls follow at the next
+    // layout.
+    void placeAt(int top);
 
     // One search step from startIndex in the chosen direction, without
     // wrapping. A match is selected, startIndex moves past it and the

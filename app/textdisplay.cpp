@@ -245,10 +245,8 @@ void PBTextDisplay::paintRows(int top, int bottom) {
             PBListBoxItem& row = selected ? selection_ : painter_;
             row.text.assign(lines_.text(i));
             row.label = rowLabel(i);
-            row.x = x + 4;
-            row.y = clampToInt(rowY);
-            row.width = w;
-            row.height = h;
+            row.setGeometry(x + 4, clampToInt(rowY), w, h);
+            // Placed for this one paint; a row has nothing of its own to lay out.
             row.needsLayout = false;
             row.paint();
         }

@@ -219,7 +219,7 @@ TEST_F(SearchTest, LayoutFollowsTheScreenWidthAndKeepsTheDialogsY) {
         emu::reset(c.screenW, c.screenH);
         startWith({"a"});
         SearchDialog& d = openFind(0);
-        d.y = c.dialogY;
+        d.placeAt(c.dialogY);
         d.layout();
         int t = PBDialog::captionBarHeight();
         auto at = [&](Rect r, int dy) { return Rect{r.x, r.y + dy, r.w, r.h}; };
