@@ -2,6 +2,7 @@
 
 #include "app/editor.h"
 #include "app/mainscreen.h"
+#include "app/undorecords.h"
 
 void newDocument(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;
@@ -29,10 +30,7 @@ void insertLine(Editor& editor, bool after) {
     int at = view.currentItem.index() + (after ? 1 : 0);
     view.insertRow(static_cast<size_t>(at), "");
     screen.update(false);
-    view.pendingUndo.kind = undoInsert;
-    view.pendingUndo.text.clear();
-    view.pendingUndo.row = at;
-    view.pushUndo(view.pendingUndo);
+    pushRecord(view, undoInsert, at, 0, std::string());
     view.currentItem = RowRef::at(at);
     view.editLine(true);
 }
@@ -42,10 +40,7 @@ void deleteLine(Editor& editor) {
     PBTextDisplay& view = screen.textDisplay;
     if (!view.currentItem) return;
     int at = view.currentItem.index();
-    view.pendingUndo.kind = undoDelete;
-    view.pendingUndo.text = view.rowString(at);
-    view.pendingUndo.row = at;
-    view.pushUndo(view.pendingUndo);
+    pushRecord(view, undoDelete, at, 0, view.rowString(at));
     view.removeRows(static_cast<size_t>(at), 1);
     view.currentItem = nullptr;
     view.modified = true;

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "app/cmdline.h"
 #include "app/editor.h"
 #include "app/mainscreen.h"
 #include "app/paths.h"
@@ -38,22 +41,10 @@ LinkTarget parseLink(const std::string& text) {
 
 int bookPageIndex(const LinkTarget& link) {
     if (!link.hasArgument) return 0;
-    // Read as the C library reads a decimal number: white space, a sign,
-    // then digits. A page number beyond the reader's 32 bits is held at the
-    // nearest one it can store.
-    const std::string& a = link.argument;
-    size_t k = 0;
-    while (k < a.size() && (a[k] == ' ' || (a[k] >= '\t' && a[k] <= '\r'))) ++k;
-    bool negative = false;
-    if (k < a.size() && (a[k] == '+' || a[k] == '-')) negative = a[k++] == '-';
-    long long value = 0;
-    while (k < a.size() && a[k] >= '0' && a[k] <= '9') {
-        value = value * 10 + (a[k] - '0');
-        if (value > INT32_MAX) value = INT32_MAX;
-        ++k;
-    }
-    if (negative) value = -value;
-    return static_cast<int>(value - 1);
+    // A page number beyond the reader's 32 bits is held at the nearest one
+    // it can store, and so is the index below it.
+    int page = std::max(leadingInt(link.argument.c_str()), -INT_MAX);
+    return page - 1;
 }
 
 void openBookLink(const char* text) {

@@ -1,6 +1,7 @@
-// The records of commands that change many rows at once (a conversion, an
-// inserted file, a subtree shifted or pasted), pushed so that one Undo
-// takes the whole change back.
+// The undo records the commands push: one record, and the records of
+// commands that change many rows at once (a conversion, an inserted file,
+// a subtree shifted or pasted), so that one Undo takes the whole change
+// back.
 #ifndef KESTO_APP_UNDORECORDS_H
 #define KESTO_APP_UNDORECORDS_H
 
