@@ -15,10 +15,14 @@
 #include "app/search.h"
 #include "app/subtree.h"
 
+#ifndef KESTO_VERSION
+#error "KESTO_VERSION is the product's version, which the build passes on"
+#endif
+
 namespace {
 
 const char* const aboutText =
-    "Kesto v 1.1.0\nOK or click - edit line\nlong OK or long click - menu";
+    "Kesto v " KESTO_VERSION "\nOK or click - edit line\nlong OK or long click - menu";
 
 // The file and the 1-based selected row, for whoever started the editor.
 void printPosition(MainScreen& screen) {
