@@ -18,10 +18,10 @@ class PBNumericSelector;
 class Editor {
 public:
     Editor();
-    // Takes everything down as the platform would see a dialog go: the
-    // main screen's dialogs first (a modal one hands the screen back to the
-    // main screen), then the main screen, the store (closed unsaved), the
-    // keypad and the file chooser.
+    // Takes everything down: the main screen's dialogs first (a modal one
+    // hands the screen back to main_iv_handler, which repaints the main
+    // screen still there), then the main screen, the store (closed
+    // unsaved), the keypad and the file chooser.
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -50,7 +50,7 @@ public:
 };
 
 // The editor of this process, made on first use. Only the functions the
-// platform calls back take it from here.
+// platform and the toolkit's dialogs call back take it from here.
 Editor& editor();
 
 // Ends the editor, so that the next editor() is a new one as at the start

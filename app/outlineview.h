@@ -11,6 +11,8 @@
 
 #include "platform/inkview.h"
 
+class Editor;
+
 // One entry as the builder makes it: level, shown text, and the document
 // line it came from.
 struct OutlineEntry {
@@ -53,8 +55,6 @@ private:
     // text is in place, so the strings never move under them.
     std::vector<std::string> texts_;
 };
-
-class Editor;
 
 // Builds the editor's table from the document view (releasing the previous
 // one) and opens the contents view on the entry of line current.
