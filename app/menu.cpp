@@ -58,7 +58,10 @@ void selectFont(MainScreen& screen) {
 
 void menu_handler(int index) {
     Editor& e = editor();
-    if (!e.mainScreen) return;
+    if (e.mainScreen) runMenuAction(e, index);
+}
+
+void runMenuAction(Editor& e, int index) {
     if (index >= actionViewOutline) {
         outlineAction(e, index);
         return;

@@ -1,4 +1,4 @@
-// What the menu's entries do: menu_handler turns an action index into its
+// What the menu's entries do: runMenuAction turns an action index into its
 // command, outlineAction the outline commands among them. The records
 // themselves are the editor's MainMenu (app/mainmenu.h).
 #ifndef KESTO_APP_MENU_H
@@ -8,10 +8,13 @@
 
 class Editor;
 
-// The selection callback of the main menu; also called for quick keys.
-// Nothing before the editor has its main screen.
+// The selection callback of the main menu, also called for quick keys:
+// runMenuAction once the editor has its main screen.
 void menu_handler(int index);
 
+// Runs the command of action index (a MenuAction); indices from
+// actionViewOutline on go to outlineAction. Needs the main screen.
+void runMenuAction(Editor& editor, int index);
 // Runs outline action index (actionViewOutline onwards); an index it does
 // not serve prints "Index N not handled" on standard output.
 void outlineAction(Editor& editor, int index);

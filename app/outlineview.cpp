@@ -176,7 +176,10 @@ void selectOutlineLine(Editor& editor, long long line) {
 
 void outline_toc_hndl(long long position) {
     Editor& e = editor();
-    if (!e.mainScreen) return;
+    if (e.mainScreen) chooseOutlineEntry(e, position);
+}
+
+void chooseOutlineEntry(Editor& e, long long position) {
     OutlineTable& table = e.outline;
     if (position < 0 || position >= table.count) {
         // Closed without a choice: the table is not needed any more, and on

@@ -66,9 +66,13 @@ void showCurrentOutline(Editor& editor);
 // with one repaint. Nothing for a line not in the document.
 void selectOutlineLine(Editor& editor, long long line);
 
-// The contents view's answer: a negative position or one past the table
-// releases it; a link is followed (app/links.h); any other entry prints
-// "PATH: TEXT" on standard error, releases the table and selects its line.
+// The contents view's answer, position in the editor's table: a negative
+// position or one past the table releases it; a link is followed
+// (app/links.h); any other entry prints "PATH: TEXT" on standard error,
+// releases the table and selects its line.
+void chooseOutlineEntry(Editor& editor, long long position);
+// The contents view's callback: chooseOutlineEntry once the editor has its
+// main screen.
 void outline_toc_hndl(long long position);
 
 #endif

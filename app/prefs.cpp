@@ -21,6 +21,18 @@ void makeLabel(PBLabel& label) {
     label.border = false;
 }
 
+// Saves a named document, then arms the timer again for the interval of
+// the screen's preferences.
+void autosave(MainScreen& screen) {
+    if (!screen.fileName.empty()) {
+        // A copy: a save writes fileName.
+        std::string path = screen.fileName;
+        screen.saveFile(path);
+    }
+    int interval = screen.prefDialog ? screen.prefDialog->autosaveInterval : 0;
+    if (interval > 0) SetWeakTimer(timerName, aus_timer, interval);
+}
+
 }  // namespace
 
 KestoPref::KestoPref()
@@ -153,13 +165,6 @@ void KestoPref::applyAutosave() {
 
 void aus_timer() {
     std::fprintf(stderr, "void aus_timer()\n");
-    MainScreen* screen = editor().mainScreen.get();
-    if (!screen) return;
-    if (!screen->fileName.empty()) {
-        // A copy: a save writes fileName.
-        std::string path = screen->fileName;
-        screen->saveFile(path);
-    }
-    int interval = screen->prefDialog ? screen->prefDialog->autosaveInterval : 0;
-    if (interval > 0) SetWeakTimer(timerName, aus_timer, interval);
+    Editor& e = editor();
+    if (e.mainScreen) autosave(*e.mainScreen);
 }
