@@ -36,7 +36,6 @@ protected:
         ASSERT_EQ(symlink("nowhere.txt", path("gone.txt").c_str()), 0);
     }
     void TearDown() override {
-        resetKesto();
         ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
         EditorTest::TearDown();
     }
@@ -338,7 +337,6 @@ TEST_F(GoToLineTest, KeypadResultSelectsTheRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         resetKesto();
-        resetKesto();
         emu::reset();
         startWithRows(12);
         view().selectIndex(2, false);
@@ -389,7 +387,6 @@ TEST_F(GoToLineTest, FarRowsOfALongDocumentEndWholeInViewAfterTheKeypad) {
     for (const char* font : {"", "LiberationSans,40"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(font) + " " + std::to_string(c.selected));
-            resetKesto();
             resetKesto();
             emu::reset();
             startWithRows(2000);
