@@ -3,22 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "app/filemessage.h"
 #include "app/linestore.h"
 #include "app/mainscreen.h"
 #include "app/textfile.h"
-
-namespace {
-
-// kept: where a whole copy of the text stayed when the file itself was cut
-// part-way, or empty.
-void showFileError(const char* what, const std::string& path, const std::string& kept = "") {
-    // The whole path, however long: the person has to see which file.
-    std::string text = std::string(what) + path;
-    if (!kept.empty()) text += "\nThe text is whole in " + kept;
-    Message(ICON_ERROR, "Error", text.c_str(), 50000);
-}
-
-}  // namespace
 
 bool MainScreen::loadFile(const std::string& path, bool insert) {
     PBTextDisplay& view = textDisplay;

@@ -1,79 +1,86 @@
 #include "app/filecommands.h"
 
-#include <unistd.h>
-
 #include <string>
 
+#include "app/choosefile.h"
+#include "app/editor.h"
 #include "app/mainscreen.h"
-#include "app/menu.h"
-#include "toolkit/pbfilechooser.h"
+#include "app/undorecords.h"
 #include "toolkit/pbnumericselector.h"
-
-PBNumericSelector* gotoSelector = nullptr;
-
-std::string chooserStartPath() {
-    if (mainScreen && !mainScreen->fileName.empty()) return mainScreen->fileName;
-    char buf[1024];
-    if (!getcwd(buf, 1023)) return "";
-    return buf;
-}
-
-bool chooserAnswer(int accepted, PBFileChooser* chooser, std::string* path) {
-    if (!accepted || !chooser || !mainScreen) return false;
-    *path = chooser->chosenPath();
-    return true;
-}
 
 namespace {
 
-// Through mainScreen at the time of the answer rather than a slot bound to
-// one main screen: the keypad outlives a main screen that tests replace.
+const char* const textFilters = "*.txt\n*.cfg\n*";
+
+// Through the main screen of the moment rather than a slot bound to one
+// main screen: the keypad is the editor's and outlives a main screen.
 void gotoDone(PBNumericSelector* selector, bool ok) {
-    if (mainScreen) mainScreen->onGotoLine(selector, ok);
+    Editor& e = editor();
+    if (e.mainScreen) e.mainScreen->onGotoLine(selector, ok);
 }
 
 }  // namespace
 
-void openFileCommand(int index) {
-    std::string start = chooserStartPath();
-    switch (index) {
-        case 0: openFileChooser("Open", start.c_str(), "*.txt\n*.cfg\n*", 0, open_chosen); break;
-        case 1: openFileChooser("Save", start.c_str(), "*", 1, save_chosen); break;
-        case 2:
-            openFileChooser("Import", start.c_str(), "*.txt\n*.cfg\n*", 0, import_chosen);
-            break;
-        default: break;
+void openCommand(Editor& editor) {
+    chooseFile(editor, "Open", textFilters, PBFileChooser::openMode, openChosenPath);
+}
+
+void saveCommand(Editor& editor) {
+    chooseFile(editor, "Save", "*", PBFileChooser::saveMode, saveChosenPath);
+}
+
+void insertFileCommand(Editor& editor) {
+    chooseFile(editor, "Import", textFilters, PBFileChooser::openMode, importChosenPath);
+}
+
+void openChosenPath(Editor& editor, const std::string& path) {
+    MainScreen& screen = *editor.mainScreen;
+    if (screen.loadFile(path, false)) editor.menu.addRecentFile(path);
+    screen.textDisplay.renumber();
+}
+
+void saveChosenPath(Editor& editor, const std::string& path) {
+    MainScreen& screen = *editor.mainScreen;
+    if (!screen.saveFile(path)) return;
+    editor.menu.addRecentFile(path);
+    screen.textDisplay.modified = false;
+}
+
+void importChosenPath(Editor& editor, const std::string& path) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    size_t before = view.rowCount();
+    int anchor = view.selectedIndex();
+    if (screen.loadFile(path, true) && view.rowCount() > before) {
+        // The lines went in after the focused row, or at the end without
+        // one: one Undo takes them out again, and Quit asks before they
+        // are lost.
+        size_t first = anchor < 0 ? before : static_cast<size_t>(anchor) + 1;
+        recordInsertedRows(view, first, view.rowCount() - before);
+        view.modified = true;
     }
+    view.renumber();
 }
 
-void open_chosen(int accepted, PBFileChooser* chooser) {
-    std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) openChosenPath(path);
+void openRecentFile(Editor& editor, int k) {
+    const char* text = editor.menu.recentFiles[k].text;
+    if (!text) return;
+    // A copy: addRecentFile moves and frees the list's texts.
+    std::string path = text;
+    MainScreen& screen = *editor.mainScreen;
+    if (screen.loadFile(path, false)) editor.menu.addRecentFile(path);
+    screen.textDisplay.needsLayout = true;
+    screen.update(false);
 }
 
-void save_chosen(int accepted, PBFileChooser* chooser) {
-    std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) saveChosenPath(path);
-}
-
-void import_chosen(int accepted, PBFileChooser* chooser) {
-    std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) importChosenPath(path);
-}
-
-void goToLineCommand() {
-    if (!gotoSelector) {
-        gotoSelector = new PBNumericSelector("Go to Line:");
-        gotoSelector->done.connect(sigc::ptr_fun(&gotoDone));
+void goToLineCommand(Editor& editor) {
+    if (!editor.gotoSelector) {
+        editor.gotoSelector = std::make_unique<PBNumericSelector>("Go to Line:");
+        editor.gotoSelector->done.connect(sigc::ptr_fun(&gotoDone));
     }
-    gotoSelector->value = 0;
-    gotoSelector->column = 1;
-    gotoSelector->row = 2;
-    gotoSelector->show(nullptr);
-}
-
-void resetFileCommands() {
-    delete gotoSelector;
-    gotoSelector = nullptr;
-    delete PBFileChooser::chooserInstance;
+    PBNumericSelector& keypad = *editor.gotoSelector;
+    keypad.value = 0;
+    keypad.column = 1;
+    keypad.row = 2;
+    keypad.show(nullptr);
 }

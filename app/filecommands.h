@@ -1,43 +1,33 @@
-// The commands that go through a dialog of the toolkit: Open, Save and
-// Insert File After through the file chooser, Go to line through the
-// numeric keypad. Their results arrive later, in callbacks.
+// The file commands of the menu: Open, Save and Insert File After through
+// the file chooser, the recent files, and Go to line through the numeric
+// keypad. The dialogs' results arrive later, in callbacks.
 #ifndef KESTO_APP_FILECOMMANDS_H
 #define KESTO_APP_FILECOMMANDS_H
 
 #include <string>
 
-class PBFileChooser;
+class Editor;
 class PBNumericSelector;
 
-// Where a chooser opens: the document's file, or else the working folder
-// ("" when that cannot be read: the chooser then keeps the folder it
-// showed last).
-std::string chooserStartPath();
-// The path a chooser answered with into path, or false when it was
-// cancelled (or there is no main screen to act on).
-bool chooserAnswer(int accepted, PBFileChooser* chooser, std::string* path);
+// Open, Save and Insert File After: the file chooser, starting at the
+// document's file or else the working folder; its answer goes to the
+// function below of the same command.
+void openCommand(Editor& editor);
+void saveCommand(Editor& editor);
+void insertFileCommand(Editor& editor);
 
-// Menu actions 0 (Open), 1 (Save) and 2 (Insert File After): shows the file
-// chooser, starting at the document's file or else the working folder.
-// Other indices do nothing.
-void openFileCommand(int index);
+// What the chosen path is made of: open in place of the document, save
+// to, insert after the focused row (one Undo takes the lines out again).
+void openChosenPath(Editor& editor, const std::string& path);
+void saveChosenPath(Editor& editor, const std::string& path);
+void importChosenPath(Editor& editor, const std::string& path);
 
-// The chooser's callbacks: nothing unless accepted; then the chosen path
-// is opened in place of the document, saved to, or inserted after the
-// current row.
-void open_chosen(int accepted, PBFileChooser* chooser);
-void save_chosen(int accepted, PBFileChooser* chooser);
-void import_chosen(int accepted, PBFileChooser* chooser);
+// Recent file k (0 the newest): read in place of the document, and moved
+// to the front when it could be. Nothing for an empty entry; repaints.
+void openRecentFile(Editor& editor, int k);
 
-// Menu action 12: shows the "Go to Line:" keypad, reset to 0 with the
-// middle key highlighted; its result goes to the main screen's onGotoLine.
-void goToLineCommand();
-
-// Created by the first Go to line and kept; owned here.
-extern PBNumericSelector* gotoSelector;
-
-// Destroys the keypad and the file chooser, so that the next use creates
-// them afresh. For tests that run the editor in process.
-void resetFileCommands();
+// Go to line: shows the "Go to Line:" keypad, reset to 0 with the middle
+// key highlighted; its result goes to the main screen's onGotoLine.
+void goToLineCommand(Editor& editor);
 
 #endif

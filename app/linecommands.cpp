@@ -1,48 +1,48 @@
 #include "app/linecommands.h"
 
+#include "app/editor.h"
 #include "app/mainscreen.h"
+#include "app/undorecords.h"
 
-void newDocument() {
-    PBTextDisplay& view = mainScreen->textDisplay;
+void newDocument(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
     LineStore one;
     one.append("");
     view.replaceRows(std::move(one));
-    mainScreen->fileName.clear();
-    mainScreen->update(false);
-    currentItem = RowRef::at(0);
+    screen.fileName.clear();
+    screen.update(false);
+    view.currentItem = RowRef::at(0);
     view.editLine(false);
 }
 
-void copyLine() {
-    PBTextDisplay& view = mainScreen->textDisplay;
-    if (currentItem) view.copiedLine = view.rowString(currentItem.index());
-    mainScreen->update(false);
+void copyLine(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    if (view.currentItem) view.copiedLine = view.rowString(view.currentItem.index());
+    screen.update(false);
 }
 
-void insertLine(bool after) {
-    if (!currentItem) return;
-    PBTextDisplay& view = mainScreen->textDisplay;
-    int at = currentItem.index() + (after ? 1 : 0);
+void insertLine(Editor& editor, bool after) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    if (!view.currentItem) return;
+    int at = view.currentItem.index() + (after ? 1 : 0);
     view.insertRow(static_cast<size_t>(at), "");
-    mainScreen->update(false);
-    view.pendingUndo.kind = 1;
-    view.pendingUndo.text.clear();
-    view.pendingUndo.row = at;
-    view.pushUndo(view.pendingUndo);
-    currentItem = RowRef::at(at);
+    screen.update(false);
+    pushRecord(view, undoInsert, at, 0, std::string());
+    view.currentItem = RowRef::at(at);
     view.editLine(true);
 }
 
-void deleteLine() {
-    if (!currentItem) return;
-    PBTextDisplay& view = mainScreen->textDisplay;
-    int at = currentItem.index();
-    view.pendingUndo.kind = 2;
-    view.pendingUndo.text = view.rowString(at);
-    view.pendingUndo.row = at;
-    view.pushUndo(view.pendingUndo);
+void deleteLine(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    if (!view.currentItem) return;
+    int at = view.currentItem.index();
+    pushRecord(view, undoDelete, at, 0, view.rowString(at));
     view.removeRows(static_cast<size_t>(at), 1);
-    currentItem = nullptr;
+    view.currentItem = nullptr;
     view.modified = true;
-    mainScreen->update(false);
+    screen.update(false);
 }

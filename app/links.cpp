@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "app/config.h"
+#include "app/cmdline.h"
+#include "app/editor.h"
 #include "app/mainscreen.h"
-#include "app/outlineview.h"
+#include "app/paths.h"
 
 extern char** environ;
 
@@ -38,32 +41,13 @@ LinkTarget parseLink(const std::string& text) {
 
 int bookPageIndex(const LinkTarget& link) {
     if (!link.hasArgument) return 0;
-    // Read as the C library reads a decimal number: white space, a sign,
-    // then digits. A page number beyond the reader's 32 bits is held at the
-    // nearest one it can store.
-    const std::string& a = link.argument;
-    size_t k = 0;
-    while (k < a.size() && (a[k] == ' ' || (a[k] >= '\t' && a[k] <= '\r'))) ++k;
-    bool negative = false;
-    if (k < a.size() && (a[k] == '+' || a[k] == '-')) negative = a[k++] == '-';
-    long long value = 0;
-    while (k < a.size() && a[k] >= '0' && a[k] <= '9') {
-        value = value * 10 + (a[k] - '0');
-        if (value > INT32_MAX) value = INT32_MAX;
-        ++k;
-    }
-    if (negative) value = -value;
-    return static_cast<int>(value - 1);
+    // A page number beyond the reader's 32 bits is held at the nearest one
+    // it can store, and so is the index below it.
+    int page = std::max(leadingInt(link.argument.c_str()), -INT_MAX);
+    return page - 1;
 }
 
-void selectOutlineLine(long long line) {
-    if (!mainScreen || line < 0 ||
-        line >= static_cast<long long>(mainScreen->textDisplay.rowCount()))
-        return;
-    mainScreen->textDisplay.selectIndex(static_cast<int>(line), true);
-}
-
-void followBook(const char* text, long long position) {
+void openBookLink(const char* text) {
     LinkTarget link = parseLink(text ? text : "");
     int page = bookPageIndex(link);
     if (char* data = GetAssociatedFile(link.path.c_str(), 0)) {
@@ -78,19 +62,13 @@ void followBook(const char* text, long long position) {
         }
     }
     OpenBook(link.path.c_str(), "", 0);
-    OpenContents(outlineEntries.data(), outlineCount, position, outline_toc_hndl);
 }
 
-void followLnk(const char* text, long long position) {
-    if (!mainScreen) return;
-    // Copies first: the table the text lives in is released below.
-    std::string entry = outlineEntries[static_cast<size_t>(position)].text;
-    LinkTarget link = parseLink(text ? text : "");
-    long long line = outlineLines[static_cast<size_t>(position)];
-    releaseOutline();
-    selectOutlineLine(line);
+void followLnk(Editor& editor, const std::string& text, const std::string& entry) {
+    MainScreen& screen = *editor.mainScreen;
+    LinkTarget link = parseLink(text);
     if (access(link.path.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "%s: %s\n", mainScreen->fileName.c_str(), entry.c_str());
+        std::fprintf(stderr, "%s: %s\n", screen.fileName.c_str(), entry.c_str());
         std::fflush(stderr);
         return;
     }
@@ -120,5 +98,5 @@ void followLnk(const char* text, long long position) {
     }
     // The document again, on the link's line, after the second editor had
     // the screen.
-    mainScreen->update(false);
+    screen.update(false);
 }

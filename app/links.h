@@ -21,19 +21,16 @@ LinkTarget parseLink(const std::string& text);
 // sign before the digits), minus 1 (-1 for none), 0 without an argument.
 int bookPageIndex(const LinkTarget& link);
 
-// Writes the page index into the book's data file (when it opens for
-// update), opens the book and shows the outline view again on entry
-// position. The table is kept.
-void followBook(const char* text, long long position);
+class Editor;
 
-// Releases the table, selects the entry's line and runs the editor's own
-// program on the path ("-l" and the argument first when the link has
-// one), waiting for it to end. A path that cannot be read only prints
-// "PATH: TEXT" on standard error.
-void followLnk(const char* text, long long position);
+// Writes the page index of the "BOOK:" link text into the book's data file
+// (when it opens for update) and opens the book.
+void openBookLink(const char* text);
 
-// The outline view's jump: line gets the focus and is scrolled into view,
-// with one repaint. Nothing for a line not in the document.
-void selectOutlineLine(long long line);
+// Runs the editor's own program on the path of the "LNK:" link text ("-l"
+// and the argument first when the link has one), waiting for it to end,
+// then repaints the main screen. A path that cannot be read only prints
+// "FILE: ENTRY" on standard error (entry: the outline entry's text).
+void followLnk(Editor& editor, const std::string& text, const std::string& entry);
 
 #endif

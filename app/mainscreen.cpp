@@ -3,18 +3,24 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/editor.h"
+#include "app/mainmenu.h"
 #include "app/menu.h"
+#include "app/outline.h"
 #include "app/prefs.h"
+#include "app/search.h"
 #include "toolkit/pbnumericselector.h"
 
-MainScreen* mainScreen = nullptr;
-
-MainScreen::MainScreen(const char* file, int line, bool selectMode)
-    : PBWidget("", nullptr), textDisplay("", this) {
+MainScreen::MainScreen(MainMenu& menu, bool selectMode)
+    : PBWidget("", nullptr), textDisplay("", this), menu_(menu) {
     addChild(&textDisplay);
     layout();
-    mainScreen = this;
     this->selectMode = selectMode;
+}
+
+MainScreen::~MainScreen() = default;
+
+void MainScreen::openStartFile(const char* file, int line) {
     // Nothing is measured or drawn yet: the settings come first, and the
     // start line is selected once they are in place (applyStartLine).
     if (file) {
@@ -30,10 +36,6 @@ MainScreen::MainScreen(const char* file, int line, bool selectMode)
 void MainScreen::applyStartLine() {
     if (startLine_ > 0) textDisplay.selectIndex(startLine_ - 1, false);
     startLine_ = 0;
-}
-
-MainScreen::~MainScreen() {
-    if (mainScreen == this) mainScreen = nullptr;
 }
 
 void MainScreen::layout() {
@@ -69,15 +71,15 @@ int MainScreen::handle(int type, int par1, int par2) {
         showMainMenu(par1, par2);
     }
     if (type == EVT_KEYRELEASE && prefDialog) {
-        for (int a = 0; a < 4; ++a) {
+        for (int a = 0; a < KestoPref::quickActionCount; ++a) {
             auto it = prefDialog->bindings.find(KestoPref::actions[a]);
             // Code 0 is no key at all, never a match.
             if (it == prefDialog->bindings.end() || it->second == 0 || it->second != par1) continue;
-            // In the order of KestoPref::actions.
+            // As the menu would choose them: the same callback runs them.
             switch (a) {
-                case 0: menu_handler(39); break;
-                case 1: saveFile(fileName); break;
-                case 2: menu_handler(9); break;
+                case KestoPref::quickViewOutline: menu_handler(actionViewOutline); break;
+                case KestoPref::quickSave: saveFile(fileName); break;
+                case KestoPref::quickInsertAfter: menu_handler(actionInsertAfter); break;
                 default: showMainMenu(10, 10); break;
             }
             return 1;
@@ -88,7 +90,24 @@ int MainScreen::handle(int type, int par1, int par2) {
 
 void MainScreen::showMainMenu(int x, int y) {
     updateMenuStates();
-    OpenMenu(mainMenu, 0, x, y, menu_handler);
+    OpenMenu(menu_.mainMenu, 0, x, y, menu_handler);
+}
+
+void MainScreen::updateMenuStates() {
+    imenu* main = menu_.mainMenu;
+    imenu* options = menu_.optionsMenu;
+    bool row = textDisplay.currentItem != nullptr;
+    main[mainEditLine].type = row ? ITEM_ACTIVE : ITEM_INACTIVE;
+    main[mainNewLine].type = row ? ITEM_INACTIVE : ITEM_ACTIVE;
+    main[mainEdit].type = row ? ITEM_SUBMENU : ITEM_INACTIVE;
+    main[mainEditSeparator].type = row ? ITEM_SEPARATOR : ITEM_INACTIVE;
+    main[mainEditOutline].type = row && outlineEnabled ? ITEM_SUBMENU : ITEM_INACTIVE;
+    bool two = indentation == 2;
+    options[optionsIndent2].type = two ? ITEM_BULLET : ITEM_ACTIVE;
+    options[optionsIndent4].type = two ? ITEM_ACTIVE : ITEM_BULLET;
+    options[optionsOpenLast].type = openLast ? ITEM_BULLET : ITEM_ACTIVE;
+    options[optionsEnableOutline].type = outlineEnabled ? ITEM_BULLET : ITEM_ACTIVE;
+    main[mainUndo].type = textDisplay.undoStack.empty() ? ITEM_INACTIVE : ITEM_ACTIVE;
 }
 
 void MainScreen::setLineNumbers(bool on) {
@@ -98,19 +117,19 @@ void MainScreen::setLineNumbers(bool on) {
 
 void MainScreen::applyLineNumbers(bool on) {
     textDisplay.showLineNumbers = on;
-    optionsMenu[optionsShowLineNumbers].type = on ? ITEM_BULLET : ITEM_ACTIVE;
+    menu_.optionsMenu[optionsShowLineNumbers].type = on ? ITEM_BULLET : ITEM_ACTIVE;
     // The labels change the rows' widths: the view measures them again.
     textDisplay.needsLayout = true;
 }
 
 void MainScreen::setOpenLast(bool on) {
     openLast = on;
-    optionsMenu[optionsOpenLast].type = on ? ITEM_BULLET : ITEM_ACTIVE;
+    menu_.optionsMenu[optionsOpenLast].type = on ? ITEM_BULLET : ITEM_ACTIVE;
 }
 
 void MainScreen::setOutlineEnabled(bool on) {
     outlineEnabled = on;
-    optionsMenu[optionsEnableOutline].type = on ? ITEM_BULLET : ITEM_ACTIVE;
+    menu_.optionsMenu[optionsEnableOutline].type = on ? ITEM_BULLET : ITEM_ACTIVE;
 }
 
 void MainScreen::gotoLine(int v) {
@@ -135,24 +154,32 @@ void MainScreen::relayout() {
     update(false);
 }
 
-bool applyFont(const char* spec) {
-    if (!spec || !mainScreen) return false;
+bool MainScreen::applyFont(const char* spec) {
+    if (!spec) return false;
     std::string s = spec;
     std::string::size_type comma = s.find(',');
     std::string name = comma == std::string::npos ? s : s.substr(0, comma);
     int size = leadingInt(comma == std::string::npos ? s.c_str() : s.c_str() + comma + 1);
     ifont* font = OpenFont(name.c_str(), size, 1);
     if (!font) return false;
-    PBTextDisplay& view = mainScreen->textDisplay;
-    view.setFont(font);
+    textDisplay.setFont(font);
     // Every row's height depends on the font: the view measures again.
-    view.needsLayout = true;
+    textDisplay.needsLayout = true;
     return true;
 }
 
+int MainScreen::outlineLevel(const std::string& text) const {
+    return outlineLevelFor(text, indentation);
+}
+
+std::string MainScreen::indentString(int level) const {
+    return indentStringFor(level, indentation);
+}
+
 void font_handler(char* spec) {
-    if (!applyFont(spec)) return;
-    PBTextDisplay& view = mainScreen->textDisplay;
+    Editor& e = editor();
+    if (!e.mainScreen || !e.mainScreen->applyFont(spec)) return;
+    PBTextDisplay& view = e.mainScreen->textDisplay;
     // Keep the selected row in sight.
     view.refit();
     view.update(false);

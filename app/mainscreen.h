@@ -1,8 +1,9 @@
 // The editor's one full-screen widget: the document view and the state of
-// the editor around it (file name, options, dialogs).
+// the editor around it (file name, options, its dialogs).
 #ifndef KESTO_APP_MAINSCREEN_H
 #define KESTO_APP_MAINSCREEN_H
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -10,15 +11,20 @@
 #include "toolkit/pbwidget.h"
 
 class KestoPref;
+class MainMenu;
 class PBNumericSelector;
 class SearchDialog;
 
 class MainScreen : public PBWidget {
 public:
-    // file may be none (the hint row); line > 0 selects that 1-based row.
-    // Stores itself in mainScreen.
-    MainScreen(const char* file, int line, bool selectMode);
+    // menu: the records whose marks follow the switches; not owned, it
+    // outlives the screen. Lays out for the screen; shows no document yet.
+    MainScreen(MainMenu& menu, bool selectMode);
     ~MainScreen() override;
+
+    // The document of the command line: file read (none: the hint row),
+    // line > 0 kept for applyStartLine. Nothing is measured or drawn.
+    void openStartFile(const char* file, int line);
 
     // Covers the whole screen in the current orientation, and so does the
     // document view.
@@ -37,6 +43,8 @@ public:
 
     // Refreshes the state-dependent entries and opens the main menu at (x, y).
     void showMainMenu(int x, int y);
+    // The entries that follow the current row, the switches and the undo
+    // stack, for the menu about to open.
     void updateMenuStates();
     // Each sets its flag and the mark of its menu entry; line numbers also
     // relabel and repaint.
@@ -53,9 +61,18 @@ public:
     // After a change of orientation: lays out for the new screen, keeps the
     // selected row in view and repaints.
     void relayout();
-    // Selects the start line the constructor was given, once the settings
+    // Selects the start line openStartFile was given, once the settings
     // are applied; without a repaint.
     void applyStartLine();
+    // Applies a font specification "name,size" to the document view without
+    // a repaint; false, and the view as it was, when the font cannot be
+    // opened.
+    bool applyFont(const char* spec);
+
+    // The outline level of text and the indentation of a level, on this
+    // screen's indentation.
+    int outlineLevel(const std::string& text) const;
+    std::string indentString(int level) const;
 
     PBTextDisplay textDisplay;
     std::string fileName;
@@ -63,12 +80,13 @@ public:
     bool openLast = false;
     bool outlineEnabled = false;
     int indentation = 2;
-    // Created by the first Find and kept; not owned (lives to the end).
-    SearchDialog* searchDialog = nullptr;
-    // Created at start-up; not owned (lives to the end).
-    KestoPref* prefDialog = nullptr;
+    // Created by the first Find and kept.
+    std::unique_ptr<SearchDialog> searchDialog;
+    // Created at start-up, right after the screen.
+    std::unique_ptr<KestoPref> prefDialog;
 
 private:
+    MainMenu& menu_;
     // The keys whose press this screen saw and whose release it has not:
     // a repeat or release of any other key began while something else had
     // the input (a dialog that closed on that press) and is not for here.
@@ -76,15 +94,9 @@ private:
     int startLine_ = 0;
 };
 
-// The one main screen, from the initialisation event to the end of the
-// process; none before (and after a failed start).
-extern MainScreen* mainScreen;
-
-// Applies a font specification "name,size" to the document view; a font
-// that cannot be opened leaves the view as it was.
+// The font selector's callback: applies a font specification "name,size"
+// to the document view and repaints it; a font that cannot be opened
+// leaves the view as it was.
 void font_handler(char* spec);
-// The font of font_handler without the repaint; false when it cannot be
-// opened.
-bool applyFont(const char* spec);
 
 #endif

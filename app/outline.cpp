@@ -1,10 +1,6 @@
 #include "app/outline.h"
 
-#include <cstdio>
-
-#include "app/mainscreen.h"
-#include "app/outlineview.h"
-#include "app/subtree.h"
+#include "app/textdisplay.h"
 
 size_t leadingSpaces(const std::string& text) {
     size_t n = 0;
@@ -21,56 +17,17 @@ int outlineLevelFor(const std::string& text, int unit) {
     return static_cast<int>((static_cast<long long>(n) - 1) / u) + 2;
 }
 
-int outlineLevel(const std::string& text) {
-    return outlineLevelFor(text, mainScreen ? mainScreen->indentation : 2);
-}
-
 std::string indentStringFor(int level, int unit) {
     if (level <= 1) return std::string();
     size_t width = unit == 2 ? 2 : 4;
     return std::string(static_cast<size_t>(level - 1) * width, ' ');
 }
 
-std::string indentString(int level) {
-    return indentStringFor(level, mainScreen ? mainScreen->indentation : 2);
-}
-
-size_t subtreeEnd(const PBTextDisplay& view, size_t root) {
+size_t subtreeEnd(const PBTextDisplay& view, size_t root, int unit) {
     size_t n = view.rowCount();
     if (root >= n) return n;
-    int a = outlineLevel(view.rowString(static_cast<int>(root)));
+    int a = outlineLevelFor(view.rowString(static_cast<int>(root)), unit);
     size_t end = root + 1;
-    while (end < n && outlineLevel(view.rowString(static_cast<int>(end))) > a) ++end;
+    while (end < n && outlineLevelFor(view.rowString(static_cast<int>(end)), unit) > a) ++end;
     return end;
-}
-
-void outlineAction(int index) {
-    switch (index) {
-        case 39: showCurrentOutline(); return;
-        case 40: insertOutlineLine(true); return;
-        case 41: insertOutlineLine(false); return;
-        case 42: deleteSubtree(); return;
-        case 43:
-        case 44:
-        case 45: chooseSubtreeFile(index); return;
-        case 46: copySubtree(); return;
-        case 47: cutSubtree(); return;
-        case 48: pasteSubtree(); return;
-        case 50: shiftSubtree(false); return;
-        case 51: shiftSubtree(true); return;
-        case 52: moveSubtree(false); return;
-        case 53: moveSubtree(true); return;
-        // The marks of "Indent 2" and "Indent 4" follow at the next opening
-        // of the menu.
-        case 54:
-            if (mainScreen) mainScreen->indentation = 2;
-            return;
-        case 55:
-            if (mainScreen) mainScreen->indentation = 4;
-            return;
-        default:
-            std::printf("Index %d not handled\n", index);
-            std::fflush(stdout);
-            return;
-    }
 }

@@ -6,19 +6,12 @@
 #include <cstring>
 #include <utility>
 
+#include "app/editor.h"
 #include "app/links.h"
 #include "app/mainscreen.h"
 #include "app/outline.h"
 
-std::vector<tocentry> outlineEntries;
-std::vector<long long> outlineLines;
-int outlineCount = 0;
-
 namespace {
-
-// The texts outlineEntries point into; the pointers are taken only once
-// every text is in place, so the strings never move under them.
-std::vector<std::string> outlineTexts;
 
 // Entries a page break fills its page up to.
 constexpr int kPageEntries = 25;
@@ -117,20 +110,45 @@ std::vector<OutlineEntry> buildOutline(size_t count,
     return out;
 }
 
-void releaseOutline() {
-    outlineEntries.clear();
-    outlineEntries.shrink_to_fit();
-    outlineLines.clear();
-    outlineLines.shrink_to_fit();
-    outlineTexts.clear();
-    outlineTexts.shrink_to_fit();
-    outlineCount = 0;
+void OutlineTable::release() {
+    entries.clear();
+    entries.shrink_to_fit();
+    lines.clear();
+    lines.shrink_to_fit();
+    texts_.clear();
+    texts_.shrink_to_fit();
+    count = 0;
 }
 
-void showOutline(long long current) {
-    releaseOutline();
-    if (!mainScreen) return;
-    const PBTextDisplay& view = mainScreen->textDisplay;
+void OutlineTable::fill(std::vector<OutlineEntry>& built) {
+    release();
+    // The contents view counts in an int; a table beyond that is shown as
+    // far as it can count.
+    size_t n = std::min(built.size(), static_cast<size_t>(INT_MAX));
+    texts_.reserve(n);
+    lines.reserve(n);
+    // Never a null table, even without entries: the platform gets a valid
+    // pointer.
+    entries.reserve(n > 0 ? n : 1);
+    for (size_t k = 0; k < n; ++k) {
+        texts_.push_back(std::move(built[k].text));
+        lines.push_back(static_cast<long long>(built[k].line));
+    }
+    for (size_t k = 0; k < n; ++k) {
+        tocentry e;
+        e.level = built[k].level;
+        e.page = 0;
+        e.position = static_cast<long long>(k);
+        e.text = &texts_[k][0];
+        entries.push_back(e);
+    }
+    count = static_cast<int>(n);
+}
+
+void showOutline(Editor& editor, long long current) {
+    OutlineTable& table = editor.outline;
+    table.release();
+    const PBTextDisplay& view = editor.mainScreen->textDisplay;
     long long position = 0;
     size_t from = current < 0 ? 0 : static_cast<size_t>(current);
     std::vector<OutlineEntry> built = buildOutline(
@@ -141,59 +159,56 @@ void showOutline(long long current) {
             return scratch;
         },
         from, &position);
-    // The contents view counts in an int; a table beyond that is shown as
-    // far as it can count.
-    size_t n = std::min(built.size(), static_cast<size_t>(INT_MAX));
-    outlineTexts.reserve(n);
-    outlineLines.reserve(n);
-    // Never a null table, even without entries: the platform gets a valid
-    // pointer.
-    outlineEntries.reserve(n > 0 ? n : 1);
-    for (size_t k = 0; k < n; ++k) {
-        outlineTexts.push_back(std::move(built[k].text));
-        outlineLines.push_back(static_cast<long long>(built[k].line));
-    }
-    for (size_t k = 0; k < n; ++k) {
-        tocentry e;
-        e.level = built[k].level;
-        e.page = 0;
-        e.position = static_cast<long long>(k);
-        e.text = &outlineTexts[k][0];
-        outlineEntries.push_back(e);
-    }
-    outlineCount = static_cast<int>(n);
-    OpenContents(outlineEntries.data(), outlineCount, position, outline_toc_hndl);
+    table.fill(built);
+    OpenContents(table.entries.data(), table.count, position, outline_toc_hndl);
 }
 
-void showCurrentOutline() {
-    if (!mainScreen) return;
-    int at = mainScreen->textDisplay.selectedIndex();
-    showOutline(at < 0 ? 0 : at);
+void showCurrentOutline(Editor& editor) {
+    int at = editor.mainScreen->textDisplay.selectedIndex();
+    showOutline(editor, at < 0 ? 0 : at);
+}
+
+void selectOutlineLine(Editor& editor, long long line) {
+    PBTextDisplay& view = editor.mainScreen->textDisplay;
+    if (line < 0 || line >= static_cast<long long>(view.rowCount())) return;
+    view.selectIndex(static_cast<int>(line), true);
 }
 
 void outline_toc_hndl(long long position) {
-    if (!mainScreen) return;
-    if (position < 0 || position >= outlineCount) {
+    Editor& e = editor();
+    if (e.mainScreen) chooseOutlineEntry(e, position);
+}
+
+void chooseOutlineEntry(Editor& e, long long position) {
+    OutlineTable& table = e.outline;
+    if (position < 0 || position >= table.count) {
         // Closed without a choice: the table is not needed any more, and on
         // a long document it is a large part of the memory.
-        releaseOutline();
+        table.release();
         return;
     }
     size_t k = static_cast<size_t>(position);
-    const char* text = outlineEntries[k].text;
+    const char* text = table.entries[k].text;
     const char* rest = text;
     while (*rest && std::strchr("- *#$&", *rest)) ++rest;
     if (std::strncmp(rest, "BOOK:", 5) == 0) {
-        followBook(rest + 5, position);
+        openBookLink(rest + 5);
+        // The outline view again on the same entry: the table is kept.
+        OpenContents(table.entries.data(), table.count, position, outline_toc_hndl);
         return;
     }
+    // Copies first: the table the texts live in is released below.
+    std::string entry = text;
+    long long line = table.lines[k];
     if (std::strncmp(rest, "LNK:", 4) == 0) {
-        followLnk(rest + 4, position);
+        std::string link = rest + 4;
+        table.release();
+        selectOutlineLine(e, line);
+        followLnk(e, link, entry);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", mainScreen->fileName.c_str(), text);
+    std::fprintf(stderr, "%s: %s\n", e.mainScreen->fileName.c_str(), entry.c_str());
     std::fflush(stderr);
-    long long line = outlineLines[k];
-    releaseOutline();
-    selectOutlineLine(line);
+    table.release();
+    selectOutlineLine(e, line);
 }

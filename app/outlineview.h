@@ -11,6 +11,8 @@
 
 #include "platform/inkview.h"
 
+class Editor;
+
 // One entry as the builder makes it: level, shown text, and the document
 // line it came from.
 struct OutlineEntry {
@@ -27,25 +29,50 @@ std::vector<OutlineEntry> buildOutline(size_t count,
                                        const std::function<const std::string&(size_t)>& line,
                                        size_t current, long long* position);
 
-// The table the contents view shows, from showOutline until it is
-// released; entry k's position is k and its text points into the table.
-// The table grows with the document: no entry is ever dropped.
-extern std::vector<tocentry> outlineEntries;
-extern std::vector<long long> outlineLines;
-extern int outlineCount;
+// The table the contents view shows: entry k's position is k and its text
+// points into the table. The table grows with the document: no entry is
+// ever dropped. The entries point into the table itself, so it is never
+// copied.
+class OutlineTable {
+public:
+    OutlineTable() = default;
+    OutlineTable(const OutlineTable&) = delete;
+    OutlineTable& operator=(const OutlineTable&) = delete;
 
-// Frees the table and its texts; outlineCount becomes 0.
-void releaseOutline();
+    // The table for built, as far as the contents view's int can count;
+    // the texts are moved out of built.
+    void fill(std::vector<OutlineEntry>& built);
+    // Frees the table and its texts; count becomes 0.
+    void release();
 
-// Builds the table from the document view (releasing the previous one)
-// and opens the contents view on the entry of line current.
-void showOutline(long long current);
-// showOutline on the focused row, or 0 without one (action 39).
-void showCurrentOutline();
+    std::vector<tocentry> entries;
+    // The document line each entry was made from.
+    std::vector<long long> lines;
+    int count = 0;
 
-// The contents view's answer: a negative position or one past the table
-// does nothing; a link is followed; any other entry prints
-// "PATH: TEXT" on standard error, releases the table and selects its line.
+private:
+    // The texts entries point into; the pointers are taken only once every
+    // text is in place, so the strings never move under them.
+    std::vector<std::string> texts_;
+};
+
+// Builds the editor's table from the document view (releasing the previous
+// one) and opens the contents view on the entry of line current.
+void showOutline(Editor& editor, long long current);
+// showOutline on the focused row, or 0 without one (View Outline).
+void showCurrentOutline(Editor& editor);
+
+// The outline view's jump: line gets the focus and is scrolled into view,
+// with one repaint. Nothing for a line not in the document.
+void selectOutlineLine(Editor& editor, long long line);
+
+// The contents view's answer, position in the editor's table: a negative
+// position or one past the table releases it; a link is followed
+// (app/links.h); any other entry prints "PATH: TEXT" on standard error,
+// releases the table and selects its line.
+void chooseOutlineEntry(Editor& editor, long long position);
+// The contents view's callback: chooseOutlineEntry once the editor has its
+// main screen.
 void outline_toc_hndl(long long position);
 
 #endif

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/mainscreen.h"
 
-int autosaveInterval = 0;
-
-const char* const KestoPref::actions[4] = {"ViewOutline", "QuickSave", "InsertAfter", "OpenMenu"};
+const char* const KestoPref::actions[quickActionCount] = {"ViewOutline", "QuickSave", "InsertAfter",
+                                                          "OpenMenu"};
 
 namespace {
 
@@ -19,6 +19,18 @@ const char* const timerName = "KESTOAUSTIMER";
 void makeLabel(PBLabel& label) {
     label.setFocusable(false);
     label.border = false;
+}
+
+// Saves a named document, then arms the timer again for the interval of
+// the screen's preferences.
+void autosave(MainScreen& screen) {
+    if (!screen.fileName.empty()) {
+        // A copy: a save writes fileName.
+        std::string path = screen.fileName;
+        screen.saveFile(path);
+    }
+    int interval = screen.prefDialog ? screen.prefDialog->autosaveInterval : 0;
+    if (interval > 0) SetWeakTimer(timerName, aus_timer, interval);
 }
 
 }  // namespace
@@ -43,7 +55,7 @@ KestoPref::KestoPref()
     for (PBLabel* l :
          {&viewOutlineLabel, &quickSaveLabel, &insertAfterLabel, &openMenuLabel, &autosaveLabel})
         makeLabel(*l);
-    for (int a = 0; a < 4; ++a) boxOf(a)->choices = keys;
+    for (int a = 0; a < quickActionCount; ++a) boxOf(a)->choices = keys;
     autosaveBox.choices = {"-", "1 min", "5 min", "10 min", "30 min"};
     // Values are picked from the box's menu, never typed.
     for (PBComboBox* b :
@@ -64,13 +76,11 @@ KestoPref::KestoPref()
     closeButton.clicked.connect(sigc::mem_fun(*this, &KestoPref::onCloseClicked));
 }
 
-KestoPref::~KestoPref() {
-    ClearTimer(aus_timer);
-    autosaveInterval = 0;
-}
+KestoPref::~KestoPref() { ClearTimer(aus_timer); }
 
 PBComboBox* KestoPref::boxOf(int action) {
-    PBComboBox* boxes[4] = {&viewOutlineBox, &quickSaveBox, &insertAfterBox, &openMenuBox};
+    PBComboBox* boxes[quickActionCount] = {&viewOutlineBox, &quickSaveBox, &insertAfterBox,
+                                           &openMenuBox};
     return boxes[action];
 }
 
@@ -82,8 +92,9 @@ void KestoPref::layout() {
     setGeometry((w - 400) / 2, 100, 400, 10);
     int left = x;
     auto row = [t](int k) { return 100 + t + 5 + 30 * k; };
-    PBLabel* labels[4] = {&viewOutlineLabel, &quickSaveLabel, &insertAfterLabel, &openMenuLabel};
-    for (int k = 0; k < 4; ++k) {
+    PBLabel* labels[quickActionCount] = {&viewOutlineLabel, &quickSaveLabel, &insertAfterLabel,
+                                         &openMenuLabel};
+    for (int k = 0; k < quickActionCount; ++k) {
         labels[k]->setGeometry(left + 5, row(k), 190, 25);
         boxOf(k)->setGeometry(left + 200, row(k), 190, 25);
     }
@@ -95,7 +106,7 @@ void KestoPref::layout() {
 
 void KestoPref::showPrefs() {
     // The boxes are not repainted one by one: show repaints the dialog.
-    for (int a = 0; a < 4; ++a) {
+    for (int a = 0; a < quickActionCount; ++a) {
         auto it = bindings.find(actions[a]);
         int code = it == bindings.end() ? 0 : it->second;
         // A code from an edited settings file that names no key shows as an
@@ -111,7 +122,7 @@ void KestoPref::close(bool accepted) {
         // The empty name stands for every code that names no key; taking it
         // for one code would rebind an action to another code it never had.
         if (key.second.empty()) continue;
-        for (int a = 0; a < 4; ++a) {
+        for (int a = 0; a < quickActionCount; ++a) {
             if (boxOf(a)->getText() == key.second) bindings[actions[a]] = key.first;
         }
     }
@@ -154,10 +165,6 @@ void KestoPref::applyAutosave() {
 
 void aus_timer() {
     std::fprintf(stderr, "void aus_timer()\n");
-    if (mainScreen && !mainScreen->fileName.empty()) {
-        // A copy: a save writes fileName.
-        std::string path = mainScreen->fileName;
-        mainScreen->saveFile(path);
-    }
-    if (autosaveInterval > 0) SetWeakTimer(timerName, aus_timer, autosaveInterval);
+    Editor& e = editor();
+    if (e.mainScreen) autosave(*e.mainScreen);
 }

@@ -55,20 +55,29 @@ public:
     PBButton closeButton;
     PBLabel autosaveLabel;
     PBComboBox autosaveBox;
+    // The interval armed last, in milliseconds; 0 when autosave is off.
+    int autosaveInterval = 0;
 
-    // The actions in the order the main screen tries them.
-    static const char* const actions[4];
+    // The quick actions, in the order the main screen tries them: their
+    // positions in actions.
+    enum QuickAction {
+        quickViewOutline = 0,
+        quickSave = 1,
+        quickInsertAfter = 2,
+        quickOpenMenu = 3,
+        quickActionCount = 4,
+    };
+    // The names of the quick actions in the settings, by QuickAction.
+    static const char* const actions[quickActionCount];
 
 private:
     void onCloseClicked(PBButton* button);
     PBComboBox* boxOf(int action);
 };
 
-// The interval armed last, in milliseconds; 0 when autosave is off.
-extern int autosaveInterval;
-
-// The autosave timer: saves a named document through the safe save, then
-// arms itself again.
+// The autosave timer: saves the main screen's document, when it has a
+// name, through the safe save, then arms itself again for the interval of
+// the main screen's preferences.
 void aus_timer();
 
 #endif

@@ -1,5 +1,8 @@
 #include "app/search.h"
 
+#include <memory>
+
+#include "app/editor.h"
 #include "app/mainscreen.h"
 #include "app/textdisplay.h"
 #include "platform/inkview.h"
@@ -69,27 +72,28 @@ void SearchDialog::findNext(PBButton* /*button*/) {
         view->update(false);
         // Away from the found row, so that it stays in sight.
         int half = ScreenHeight() / 2;
-        y = view->rowTop(static_cast<size_t>(m)) > half ? 50 : half + 50;
-        needsLayout = true;
+        placeAt(view->rowTop(static_cast<size_t>(m)) > half ? 50 : half + 50);
         // Over the view's update, where it moved to. A miss changes nothing
         // the dialog shows.
         update(false);
     }
 }
 
+void SearchDialog::placeAt(int top) { setGeometry(x, top, width, height); }
+
 void SearchDialog::onClose(PBButton* /*button*/) { close(false); }
 
 void SearchDialog::onBackward(PBButton* /*button*/) { backward = backwardCheck.checked; }
 
-void findCommand() {
-    if (!mainScreen) return;
-    PBTextDisplay& view = mainScreen->textDisplay;
+void findCommand(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
     int start = view.selectedIndex();
-    SearchDialog*& dialog = mainScreen->searchDialog;
+    std::unique_ptr<SearchDialog>& dialog = screen.searchDialog;
     // Kept for the whole run, so that the text, its history and both
     // options carry over to the next Find.
     if (!dialog) {
-        dialog = new SearchDialog("Find", &view, start);
+        dialog = std::make_unique<SearchDialog>("Find", &view, start);
     } else {
         dialog->startIndex = start;
     }

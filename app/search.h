@@ -12,16 +12,20 @@
 #include "toolkit/pbdialog.h"
 #include "toolkit/pblabel.h"
 
+class Editor;
 class PBTextDisplay;
 
 class SearchDialog : public PBDialog {
 public:
     // start: the row the first Find examines first, -1 for none. The
-    // dialog starts at y 0.
+    // dialog starts at the top of the screen.
     SearchDialog(const std::string& caption, PBTextDisplay* view, int start);
 
     // Keeps the dialog's current y and places the controls under it.
     void layout() override;
+    // Moves the dialog's top edge to top; its controls follow at the next
+    // layout.
+    void placeAt(int top);
 
     // One search step from startIndex in the chosen direction, without
     // wrapping. A match is selected, startIndex moves past it and the
@@ -50,8 +54,8 @@ public:
     bool backward = false;
 };
 
-// The Find command: creates the one dialog on first use, else only points
-// it at the focused row, and shows it.
-void findCommand();
+// The Find command: creates the main screen's dialog on first use, else
+// only points it at the focused row, and shows it.
+void findCommand(Editor& editor);
 
 #endif

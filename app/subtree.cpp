@@ -4,28 +4,17 @@
 
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/filecommands.h"
+#include "app/choosefile.h"
+#include "app/editor.h"
+#include "app/filemessage.h"
 #include "app/mainscreen.h"
 #include "app/outline.h"
+#include "app/paths.h"
 #include "app/safefile.h"
 #include "app/textfile.h"
 #include "app/undorecords.h"
-#include "toolkit/pbfilechooser.h"
 
 namespace {
-
-PBTextDisplay* documentView() { return mainScreen ? &mainScreen->textDisplay : nullptr; }
-
-// kept: where a whole copy of the text stayed when the file itself was cut
-// part-way, or empty.
-void showError(const char* format, const std::string& path, const std::string& kept = "") {
-    // The whole path, however long: no fixed buffer.
-    std::string text = format;
-    text += path;
-    if (!kept.empty()) text += "\nThe text is whole in " + kept;
-    Message(ICON_ERROR, "Error", text.c_str(), 50000);
-}
 
 bool isClipboard(const std::string& path) { return path == clipboardPath(); }
 
@@ -51,36 +40,35 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines, 
 }
 
 // The lines to write for the focused row's subtree; none without one.
-std::vector<std::string> focusedSubtree() {
-    PBTextDisplay* view = documentView();
-    if (!view) return {};
-    int at = view->selectedIndex();
+std::vector<std::string> focusedSubtree(MainScreen& screen) {
+    int at = screen.textDisplay.selectedIndex();
     if (at < 0) return {};
-    return subtreeLines(*view, static_cast<size_t>(at));
+    return subtreeLines(screen, static_cast<size_t>(at));
 }
 
 // Whether path names the document's own file: the same path, or another
 // path (a link, another spelling) to the same file.
-bool isDocumentFile(const std::string& path) {
-    if (!mainScreen || mainScreen->fileName.empty()) return false;
-    if (path == mainScreen->fileName) return true;
+bool isDocumentFile(const MainScreen& screen, const std::string& path) {
+    if (screen.fileName.empty()) return false;
+    if (path == screen.fileName) return true;
     struct stat a, b;
-    return stat(path.c_str(), &a) == 0 && stat(mainScreen->fileName.c_str(), &b) == 0 &&
+    return stat(path.c_str(), &a) == 0 && stat(screen.fileName.c_str(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool writeOrReport(const std::string& path, const std::vector<std::string>& lines) {
+bool writeOrReport(MainScreen& screen, const std::string& path,
+                   const std::vector<std::string>& lines) {
     // Asked before the write, which replaces the file by a new one.
-    bool own = isDocumentFile(path);
+    bool own = isDocumentFile(screen, path);
     std::string kept;
     if (!writeLines(path, lines, &kept)) {
-        showError("Can't export file:", path, kept);
+        showFileError("Can't export file:", path, kept);
         return false;
     }
     if (own) {
         // The file holds only the subtree now: the document differs from it
         // whatever is undone, and Quit must ask before the rest is lost.
-        PBTextDisplay& view = mainScreen->textDisplay;
+        PBTextDisplay& view = screen.textDisplay;
         view.modified = true;
         view.cleanDepth = PBTextDisplay::noCleanDepth;
     }
@@ -88,18 +76,18 @@ bool writeOrReport(const std::string& path, const std::vector<std::string>& line
 }
 
 // Labels, a layout and one partial update for the whole change.
-void repaint(PBTextDisplay& view) {
-    view.needsLayout = true;
-    mainScreen->update(false);
+void repaint(MainScreen& screen) {
+    screen.textDisplay.needsLayout = true;
+    screen.update(false);
 }
 
 // Removes rows [first, end) with their records; sets modified.
 void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
     size_t count = end - first;
     int p = static_cast<int>(first);
-    for (size_t i = first; i < end; ++i) pushRecord(view, 2, p, 0, view.rowString(int(i)));
+    for (size_t i = first; i < end; ++i) pushRecord(view, undoDelete, p, 0, view.rowString(int(i)));
     view.removeRows(first, count);
-    pushRecord(view, 5, 0, static_cast<int>(count), std::string());
+    pushRecord(view, undoDeleteGroup, 0, static_cast<int>(count), std::string());
     view.modified = true;
 }
 
@@ -113,19 +101,30 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
     for (const std::string& l : lines) rows.append(prefix + l);
     view.insertRows(at, std::move(rows));
     recordInsertedRows(view, at, lines.size());
-    currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
+    view.currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
     // New lines are a change: Quit must ask before they are thrown away.
     view.modified = true;
 }
 
+void exportChosenPath(Editor& editor, const std::string& path) { exportSubtree(editor, path); }
+
+void importSiblingChosenPath(Editor& editor, const std::string& path) {
+    importSubtreeFile(editor, path, importAsSibling, false);
+}
+
+void importChildChosenPath(Editor& editor, const std::string& path) {
+    importSubtreeFile(editor, path, importAsChild, false);
+}
+
 }  // namespace
 
-std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
+std::vector<std::string> subtreeLines(const MainScreen& screen, size_t root) {
+    const PBTextDisplay& view = screen.textDisplay;
     std::vector<std::string> out;
     if (root >= view.rowCount()) return out;
-    int level = outlineLevel(view.rowString(static_cast<int>(root)));
-    size_t k = indentString(level).size();
-    size_t end = subtreeEnd(view, root);
+    int level = screen.outlineLevel(view.rowString(static_cast<int>(root)));
+    size_t k = screen.indentString(level).size();
+    size_t end = subtreeEnd(view, root, screen.indentation);
     out.reserve(end - root);
     for (size_t i = root; i < end; ++i) {
         std::string text = view.rowString(static_cast<int>(i));
@@ -134,128 +133,123 @@ std::vector<std::string> subtreeLines(const PBTextDisplay& view, size_t root) {
     return out;
 }
 
-bool writeSubtree(const PBTextDisplay& view, int root, std::FILE* out) {
-    bool ok = root < 0 || putLines(out, subtreeLines(view, static_cast<size_t>(root)));
+bool writeSubtree(const MainScreen& screen, int root, std::FILE* out) {
+    bool ok = root < 0 || putLines(out, subtreeLines(screen, static_cast<size_t>(root)));
     // Flushed even after a failed write, so that what was written is out.
     return std::fflush(out) == 0 && ok;
 }
 
-bool exportSubtree(const std::string& path) { return writeOrReport(path, focusedSubtree()); }
-
-void deleteSubtree() {
-    PBTextDisplay* view = documentView();
-    if (!view) return;
-    int at = view->selectedIndex();
-    if (at < 0) return;
-    size_t first = static_cast<size_t>(at);
-    removeSubtreeRows(*view, first, subtreeEnd(*view, first));
-    repaint(*view);
+bool exportSubtree(Editor& editor, const std::string& path) {
+    MainScreen& screen = *editor.mainScreen;
+    return writeOrReport(screen, path, focusedSubtree(screen));
 }
 
-bool importSubtree(int anchor, const std::string& path, int extra, bool before) {
+void deleteSubtree(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    int at = view.selectedIndex();
+    if (at < 0) return;
+    size_t first = static_cast<size_t>(at);
+    removeSubtreeRows(view, first, subtreeEnd(view, first, screen.indentation));
+    repaint(screen);
+}
+
+bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLevel level,
+                   bool before) {
     std::vector<std::string> lines;
     // The clipboard lives in a shared folder: only the user's own file is
     // read, never through a link.
     if (!readTextLines(path, &lines, isClipboard(path))) {
-        showError("Can't import file:", path);
+        showFileError("Can't import file:", path);
         return false;
     }
-    PBTextDisplay* view = documentView();
-    int at = view && anchor >= 0 && static_cast<size_t>(anchor) < view->rowCount() ? anchor : -1;
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    int at = anchor >= 0 && static_cast<size_t>(anchor) < view.rowCount() ? anchor : -1;
     if (at < 0 || lines.empty()) return true;
-    std::string prefix = indentString(outlineLevel(view->rowString(at)) + extra);
-    insertRows(*view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
-    repaint(*view);
+    std::string prefix = screen.indentString(screen.outlineLevel(view.rowString(at)) + level);
+    insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
+    repaint(screen);
     return true;
 }
 
-bool importSubtreeFile(const std::string& path, int extra, bool before) {
-    PBTextDisplay* view = documentView();
-    return importSubtree(view ? view->selectedIndex() : -1, path, extra, before);
+bool importSubtreeFile(Editor& editor, const std::string& path, ImportLevel level, bool before) {
+    int anchor = editor.mainScreen->textDisplay.selectedIndex();
+    return importSubtree(editor, anchor, path, level, before);
 }
 
-void insertOutlineLine(bool child) {
-    PBTextDisplay* view = documentView();
-    if (!view) return;
-    int r = view->selectedIndex();
+void insertOutlineLine(Editor& editor, bool child) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    int r = view.selectedIndex();
     if (r < 0) return;
-    int level = outlineLevel(view->rowString(r)) + (child ? 1 : 0);
-    std::string text = indentString(level);
-    view->insertRow(static_cast<size_t>(r) + 1, text);
-    repaint(*view);
-    pushRecord(*view, 1, r + 1, 0, text);
-    currentItem = RowRef::at(r + 1);
-    view->editLine(false);
+    int level = screen.outlineLevel(view.rowString(r)) + (child ? 1 : 0);
+    std::string text = screen.indentString(level);
+    view.insertRow(static_cast<size_t>(r) + 1, text);
+    repaint(screen);
+    pushRecord(view, undoInsert, r + 1, 0, text);
+    view.currentItem = RowRef::at(r + 1);
+    view.editLine(false);
 }
 
-void copySubtree() { exportSubtree(clipboardPath()); }
+void copySubtree(Editor& editor) { exportSubtree(editor, clipboardPath()); }
 
-void cutSubtree() {
+void cutSubtree(Editor& editor) {
     // Only what is safely in the clipboard may leave the document.
-    if (exportSubtree(clipboardPath())) deleteSubtree();
+    if (exportSubtree(editor, clipboardPath())) deleteSubtree(editor);
 }
 
-void pasteSubtree() { importSubtreeFile(clipboardPath(), 0, true); }
-
-void chooseSubtreeFile(int index) {
-    std::string start = chooserStartPath();
-    FileChooserCallback done = index == 43   ? export_chosen
-                               : index == 44 ? import_sibling_chosen
-                                             : import_child_chosen;
-    openFileChooser("Save", start.c_str(), "*", 1, done);
+void pasteSubtree(Editor& editor) {
+    importSubtreeFile(editor, clipboardPath(), importAsSibling, true);
 }
 
-void export_chosen(int accepted, PBFileChooser* chooser) {
-    std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) exportSubtree(path);
+void exportSubtreeCommand(Editor& editor) {
+    chooseFile(editor, "Save", "*", PBFileChooser::saveMode, exportChosenPath);
 }
 
-void import_sibling_chosen(int accepted, PBFileChooser* chooser) {
-    std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, 0, false);
+void importSubtreeCommand(Editor& editor, ImportLevel level) {
+    // The chooser says "Save" for the imports too.
+    chooseFile(editor, "Save", "*", PBFileChooser::saveMode,
+               level == importAsChild ? importChildChosenPath : importSiblingChosenPath);
 }
 
-void import_child_chosen(int accepted, PBFileChooser* chooser) {
-    std::string path;
-    if (chooserAnswer(accepted, chooser, &path)) importSubtreeFile(path, 1, false);
-}
-
-void shiftSubtree(bool demote) {
-    PBTextDisplay* view = documentView();
-    if (!view) return;
-    int at = view->selectedIndex();
+void shiftSubtree(Editor& editor, bool demote) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    int at = view.selectedIndex();
     if (at < 0) return;
     size_t root = static_cast<size_t>(at);
-    int a = outlineLevel(view->rowString(at));
+    int a = screen.outlineLevel(view.rowString(at));
     if (!demote && a == 1) return;
-    std::string unit = indentString(2);
-    rewriteRows(*view, root, subtreeEnd(*view, root), [&](const std::string& text) {
-        // Promote takes leading spaces only: a row with fewer than a unit
-        // keeps all of its text.
-        if (demote) return unit + text;
-        return text.substr(std::min(unit.size(), leadingSpaces(text)));
-    });
+    std::string unit = screen.indentString(2);
+    rewriteRows(view, root, subtreeEnd(view, root, screen.indentation),
+                [&](const std::string& text) {
+                    // Promote takes leading spaces only: a row with fewer than
+                    // a unit keeps all of its text.
+                    if (demote) return unit + text;
+                    return text.substr(std::min(unit.size(), leadingSpaces(text)));
+                });
     // Shifted lines are a change: Quit must ask before they are thrown away.
-    view->modified = true;
-    repaint(*view);
+    view.modified = true;
+    repaint(screen);
 }
 
-void moveSubtree(bool down) {
-    PBTextDisplay* view = documentView();
-    if (!view) return;
-    int at = view->selectedIndex();
+void moveSubtree(Editor& editor, bool down) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    int at = view.selectedIndex();
     if (at < 0) return;
     size_t q = static_cast<size_t>(at);
-    size_t n = view->rowCount();
-    int a = outlineLevel(view->rowString(at));
-    size_t end = subtreeEnd(*view, q);
+    size_t n = view.rowCount();
+    int a = screen.outlineLevel(view.rowString(at));
+    size_t end = subtreeEnd(view, q, screen.indentation);
     size_t target = 0;
     if (down) {
         // end is the next line N; the target is the first line after N
         // with a level <= a.
         if (end >= n) return;
         size_t t = end + 1;
-        while (t < n && outlineLevel(view->rowString(static_cast<int>(t))) > a) ++t;
+        while (t < n && screen.outlineLevel(view.rowString(static_cast<int>(t))) > a) ++t;
         if (t >= n) return;
         target = t;
     } else {
@@ -263,7 +257,7 @@ void moveSubtree(bool down) {
         bool found = false;
         while (t > 0) {
             --t;
-            if (outlineLevel(view->rowString(static_cast<int>(t))) <= a) {
+            if (screen.outlineLevel(view.rowString(static_cast<int>(t))) <= a) {
                 found = true;
                 break;
             }
@@ -271,14 +265,15 @@ void moveSubtree(bool down) {
         if (!found) return;
         target = t;
     }
-    std::vector<std::string> lines = subtreeLines(*view, q);
-    if (!writeOrReport(clipboardPath(), lines)) return;
-    removeSubtreeRows(*view, q, end);
+    std::vector<std::string> lines = subtreeLines(screen, q);
+    if (!writeOrReport(screen, clipboardPath(), lines)) return;
+    removeSubtreeRows(view, q, end);
     // The moved lines go back from memory, exactly what the clipboard now
     // holds: the subtree is never lost to a clipboard that vanished.
     size_t place = down ? target - (end - q) : target;
-    std::string prefix = indentString(outlineLevel(view->rowString(static_cast<int>(place))));
-    insertRows(*view, place, prefix, lines);
-    pushRecord(*view, 6, -1, 0, std::string());
-    repaint(*view);
+    std::string prefix =
+        screen.indentString(screen.outlineLevel(view.rowString(static_cast<int>(place))));
+    insertRows(view, place, prefix, lines);
+    pushRecord(view, undoPair, -1, 0, std::string());
+    repaint(screen);
 }

@@ -7,12 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "app/editor.h"
 #include "app/mainscreen.h"
 #include "toolkit/intrange.h"
-
-RowRef currentItem;
-char* editBuffer = nullptr;
-int editBufferSize = 0;
 
 namespace {
 
@@ -247,10 +244,8 @@ void PBTextDisplay::paintRows(int top, int bottom) {
             PBListBoxItem& row = selected ? selection_ : painter_;
             row.text.assign(lines_.text(i));
             row.label = rowLabel(i);
-            row.x = x + 4;
-            row.y = clampToInt(rowY);
-            row.width = w;
-            row.height = h;
+            row.setGeometry(x + 4, clampToInt(rowY), w, h);
+            // Placed for this one paint; a row has nothing of its own to lay out.
             row.needsLayout = false;
             row.paint();
         }
@@ -608,29 +603,31 @@ void PBTextDisplay::editLine(bool copied) {
     // The keyboard takes its size as an int; a line too long for it cannot
     // be edited in it at all.
     if (start.size() > static_cast<size_t>(INT_MAX - kEditRoom)) return;
-    pendingUndo.kind = 0;
+    pendingUndo.kind = undoEdit;
     pendingUndo.row = currentItem.index();
     pendingUndo.text = start;
-    delete[] editBuffer;
     editBufferSize = static_cast<int>(start.size()) + kEditRoom;
-    editBuffer = new char[editBufferSize];
-    std::memcpy(editBuffer, start.data(), start.size());
+    editBuffer.reset(new char[editBufferSize]);
+    std::memcpy(editBuffer.get(), start.data(), start.size());
     editBuffer[start.size()] = '\0';
     modified = true;
-    OpenKeyboard("Edit", editBuffer, editBufferSize, 0, edit_kbd_hndl);
+    OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, edit_kbd_hndl);
+}
+
+void PBTextDisplay::finishEdit(const char* text) {
+    if (text && currentItem) {
+        setRowText(static_cast<size_t>(currentItem.index()), text);
+        modified = true;
+        pushUndo(pendingUndo);
+        update(true);
+    }
+    editBuffer.reset();
+    editBufferSize = 0;
 }
 
 void edit_kbd_hndl(char* text) {
-    if (text && currentItem && mainScreen) {
-        PBTextDisplay& view = mainScreen->textDisplay;
-        view.setRowText(static_cast<size_t>(currentItem.index()), text);
-        view.modified = true;
-        view.pushUndo(view.pendingUndo);
-        view.update(true);
-    }
-    delete[] editBuffer;
-    editBuffer = nullptr;
-    editBufferSize = 0;
+    Editor& e = editor();
+    if (e.mainScreen) e.mainScreen->textDisplay.finishEdit(text);
 }
 
 void PBTextDisplay::undo() {
@@ -655,29 +652,29 @@ void PBTextDisplay::undoRecord() {
         currentItem = RowRef::at(e.row);
     };
     switch (r.kind) {
-        case 0: restoreText(r); break;
-        case 1:
+        case undoEdit: restoreText(r); break;
+        case undoInsert:
             if (r.row >= 0 && r.row < n) {
                 removeRows(static_cast<size_t>(r.row), 1);
                 currentItem = nullptr;
             }
             break;
-        case 2: {
+        case undoDelete: {
             // Before no row (a position past the end) appends.
             size_t at = r.row < 0 || r.row >= n ? lines_.size() : static_cast<size_t>(r.row);
             insertRow(at, r.text);
             currentItem = RowRef::at(static_cast<int>(at));
             break;
         }
-        case 3:
+        case undoEditGroup:
             for (int k = 0; k < r.count && undoStack.size() > 1; ++k) {
                 undoStack.pop_back();
                 restoreText(undoStack.back());
             }
             break;
-        case 4:
-        case 5: undoRowGroup(r); break;
-        case 6:
+        case undoInsertGroup:
+        case undoDeleteGroup: undoRowGroup(r); break;
+        case undoPair:
             undoStack.pop_back();
             undoRecord();
             undoRecord();
@@ -685,7 +682,7 @@ void PBTextDisplay::undoRecord() {
         default: break;
     }
     if (currentItem) reveal(currentItem.index());
-    if (r.kind != 6 && !undoStack.empty()) undoStack.pop_back();
+    if (r.kind != undoPair && !undoStack.empty()) undoStack.pop_back();
     // Back at the depth of the last read or save the text is the file's
     // again; at any other depth it differs.
     modified = undoStack.size() != cleanDepth;
@@ -702,7 +699,7 @@ void PBTextDisplay::clearUndo() {
 }
 
 void PBTextDisplay::undoRowGroup(const UndoRecord& group) {
-    bool removing = group.kind == 4;
+    bool removing = group.kind == undoInsertGroup;
     for (int k = 0; k < group.count && undoStack.size() > 1; ++k) {
         undoStack.pop_back();
         const UndoRecord& q = undoStack.back();

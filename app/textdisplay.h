@@ -11,24 +11,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/linestore.h"
+#include "app/undorecord.h"
 #include "toolkit/pblistbox.h"
 #include "toolkit/pblistboxitem.h"
-
-// What Undo reverts. kind: 0 edit, 1 insert, 2 delete, 3/4/5 groups of count
-// edits/inserts/deletes (the records below this one), 6 the two operations
-// below undone together. row is the 0-based position at the time of the
-// change; text is what to put back (kinds 0 and 2, members of 3 and 5).
-struct UndoRecord {
-    int kind = 0;
-    int row = 0;
-    int count = 0;
-    std::string text;
-};
 
 // A row of the document by its position, or none. The view keeps the one
 // in currentItem on its line while rows are inserted or removed before it,
@@ -76,7 +67,11 @@ public:
     // Opens the platform keyboard on currentItem with its text, or with
     // copiedLine when copied is set; nothing without a current row.
     void editLine(bool copied);
-    // Reverts the newest record (menu action 11); repaints once.
+    // The keyboard's answer: text, when there is one, becomes currentItem's
+    // text with an undo record and a repaint; editBuffer is freed either
+    // way.
+    void finishEdit(const char* text);
+    // Reverts the newest record (Undo); repaints once.
     void undo();
     // A repaint with layout (line-number labels follow the rows by
     // themselves: each is drawn from its row's position).
@@ -137,6 +132,12 @@ public:
 
     bool modified = false;
     bool showLineNumbers = false;
+    // The row line commands act on, or none.
+    RowRef currentItem;
+    // The keyboard's buffer while the line editor is open, of
+    // editBufferSize bytes; none and 0 otherwise.
+    std::unique_ptr<char[]> editBuffer;
+    int editBufferSize = 0;
     UndoRecord pendingUndo;
     std::vector<UndoRecord> undoStack;
     // undoStack's size when the text last matched its file, or noCleanDepth
@@ -154,9 +155,9 @@ public:
 
 private:
     // Undo of the newest record, without repainting, so that a record of
-    // kind 6 repaints once for both of its halves.
+    // kind undoPair repaints once for both of its halves.
     void undoRecord();
-    // The members of a group of insertions (kind 4) or deletions (kind 5).
+    // The members of a group of insertions or deletions.
     void undoRowGroup(const UndoRecord& group);
 
     // The rows' origin: where row 0's top edge is on the screen.
@@ -221,15 +222,8 @@ private:
     int spaceWidth_ = 0;
 };
 
-// The row line commands act on, or none.
-extern RowRef currentItem;
-
-// The keyboard's buffer while the line editor is open (owned here, freed by
-// edit_kbd_hndl), none and 0 otherwise.
-extern char* editBuffer;
-extern int editBufferSize;
-
-// The keyboard's completion: text is the confirmed line, or none.
+// The keyboard's completion: finishEdit on the main screen's view; text is
+// the confirmed line, or none.
 void edit_kbd_hndl(char* text);
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "app/textdisplay.h"
 
-void pushRecord(PBTextDisplay& view, int kind, int row, int count, const std::string& text) {
+void pushRecord(PBTextDisplay& view, UndoKind kind, int row, int count, const std::string& text) {
     UndoRecord r;
     r.kind = kind;
     r.row = row;
@@ -15,9 +15,9 @@ void recordInsertedRows(PBTextDisplay& view, size_t first, size_t count) {
     if (count == 0) return;
     for (size_t k = 0; k < count; ++k) {
         int at = static_cast<int>(first + k);
-        pushRecord(view, 1, at, 0, view.rowString(at));
+        pushRecord(view, undoInsert, at, 0, view.rowString(at));
     }
-    pushRecord(view, 4, 0, static_cast<int>(count), std::string());
+    pushRecord(view, undoInsertGroup, 0, static_cast<int>(count), std::string());
 }
 
 size_t rewriteRows(PBTextDisplay& view, size_t first, size_t end,
@@ -27,10 +27,10 @@ size_t rewriteRows(PBTextDisplay& view, size_t first, size_t end,
         std::string old = view.rowString(static_cast<int>(i));
         std::string text = rewrite(old);
         if (text == old) continue;
-        pushRecord(view, 0, static_cast<int>(i), 0, old);
+        pushRecord(view, undoEdit, static_cast<int>(i), 0, old);
         view.setRowText(i, text);
         ++changed;
     }
-    if (changed > 0) pushRecord(view, 3, 0, static_cast<int>(changed), std::string());
+    if (changed > 0) pushRecord(view, undoEditGroup, 0, static_cast<int>(changed), std::string());
     return changed;
 }

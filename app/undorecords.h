@@ -1,6 +1,7 @@
-// The records of commands that change many rows at once (a conversion, an
-// inserted file, a subtree shifted or pasted), pushed so that one Undo
-// takes the whole change back.
+// The undo records the commands push: one record, and the records of
+// commands that change many rows at once (a conversion, an inserted file,
+// a subtree shifted or pasted), so that one Undo takes the whole change
+// back.
 #ifndef KESTO_APP_UNDORECORDS_H
 #define KESTO_APP_UNDORECORDS_H
 
@@ -8,17 +9,20 @@
 #include <functional>
 #include <string>
 
+#include "app/undorecord.h"
+
 class PBTextDisplay;
 
-void pushRecord(PBTextDisplay& view, int kind, int row, int count, const std::string& text);
+// Pushes a record onto view's undo stack.
+void pushRecord(PBTextDisplay& view, UndoKind kind, int row, int count, const std::string& text);
 
-// For the count rows just put at positions first onwards: a kind-1 record
-// each, then the kind-4 group. Nothing for none.
+// For the count rows just put at positions first onwards: an undoInsert
+// record each, then the undoInsertGroup. Nothing for none.
 void recordInsertedRows(PBTextDisplay& view, size_t first, size_t count);
 
 // Gives each row in [first, end) the text rewrite makes of it; every row
-// that changes leaves a kind-0 record with its old text, and the kind-3
-// group follows. Returns how many rows changed (no records for none).
+// that changes leaves an undoEdit record with its old text, and the
+// undoEditGroup follows. Returns how many rows changed (no records for none).
 size_t rewriteRows(PBTextDisplay& view, size_t first, size_t end,
                    const std::function<std::string(const std::string&)>& rewrite);
 

@@ -37,7 +37,7 @@ void run(const std::string& line) {
     }
 }
 
-PBTextDisplay& view() { return mainScreen->textDisplay; }
+PBTextDisplay& view() { return editor().mainScreen->textDisplay; }
 
 // The editor on n lines, line numbers as asked, the middle row selected and
 // current, every row measured once (as after a first Go to line to the
@@ -45,10 +45,10 @@ PBTextDisplay& view() { return mainScreen->textDisplay; }
 void prepare(benchmark::State& state) {
     long n = state.range(0);
     startEditor(document(n));
-    mainScreen->setLineNumbers(state.range(1) != 0);
-    mainScreen->gotoLine(-1);
-    mainScreen->gotoLine(static_cast<int>(n / 2));
-    currentItem = RowRef::at(view().selectedIndex());
+    editor().mainScreen->setLineNumbers(state.range(1) != 0);
+    editor().mainScreen->gotoLine(-1);
+    editor().mainScreen->gotoLine(static_cast<int>(n / 2));
+    view().currentItem = RowRef::at(view().selectedIndex());
 }
 
 struct Counted {
@@ -100,7 +100,7 @@ void BM_EditLine(benchmark::State& state) {
         run("type an edited line of some length, as a person would type it");
         state.PauseTiming();
         view().undo();
-        currentItem = RowRef::at(view().selectedIndex());
+        view().currentItem = RowRef::at(view().selectedIndex());
         state.ResumeTiming();
     }
 }
@@ -109,13 +109,13 @@ void BM_InsertAfter(benchmark::State& state) {
     prepare(state);
     Counted c(state);
     for (auto _ : state) {
-        insertLine(true);
+        insertLine(editor(), true);
         run("type a new line");
         state.PauseTiming();
         view().undo();
         view().undo();
-        mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
-        currentItem = RowRef::at(view().selectedIndex());
+        editor().mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
+        view().currentItem = RowRef::at(view().selectedIndex());
         state.ResumeTiming();
     }
 }
@@ -124,7 +124,7 @@ void BM_Delete(benchmark::State& state) {
     prepare(state);
     Counted c(state);
     for (auto _ : state) {
-        deleteLine();
+        deleteLine(editor());
         state.PauseTiming();
         view().undo();
         state.ResumeTiming();
@@ -136,7 +136,7 @@ void BM_UndoDelete(benchmark::State& state) {
     Counted c(state);
     for (auto _ : state) {
         state.PauseTiming();
-        deleteLine();
+        deleteLine(editor());
         state.ResumeTiming();
         view().undo();
     }
@@ -147,12 +147,12 @@ void BM_UndoInsert(benchmark::State& state) {
     Counted c(state);
     for (auto _ : state) {
         state.PauseTiming();
-        insertLine(true);
+        insertLine(editor(), true);
         run("cancel");
         state.ResumeTiming();
         view().undo();
         state.PauseTiming();
-        currentItem = RowRef::at(view().selectedIndex());
+        view().currentItem = RowRef::at(view().selectedIndex());
         state.ResumeTiming();
     }
 }
@@ -165,7 +165,7 @@ void BM_GotoLine(benchmark::State& state) {
     for (auto _ : state) {
         // Far jumps across the whole document.
         k = (k + n / 3 + 7) % n;
-        mainScreen->gotoLine(static_cast<int>(k + 1));
+        editor().mainScreen->gotoLine(static_cast<int>(k + 1));
     }
 }
 

@@ -54,7 +54,7 @@ void BM_SaveFile(benchmark::State& state) {
     startEditor(file);
     std::string target = workspace().path("saved.txt");
     for (auto _ : state) {
-        if (!mainScreen->saveFile(target)) std::abort();
+        if (!editor().mainScreen->saveFile(target)) std::abort();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) * 60);
     resetKesto();
@@ -66,8 +66,8 @@ BENCHMARK(BM_SaveFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_EditLastLine(benchmark::State& state) {
     std::string file = document(state.range(0));
     startEditor(file);
-    mainScreen->setLineNumbers(true);
-    mainScreen->gotoLine(-1);
+    editor().mainScreen->setLineNumbers(true);
+    editor().mainScreen->gotoLine(-1);
     for (auto _ : state) {
         run("key OK");
         run("type edited");
@@ -82,8 +82,8 @@ BENCHMARK(BM_EditLastLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 void BM_DeleteAndUndo(benchmark::State& state) {
     std::string file = document(state.range(0));
     startEditor(file);
-    mainScreen->setLineNumbers(true);
-    mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
+    editor().mainScreen->setLineNumbers(true);
+    editor().mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
     for (auto _ : state) {
         run("hold OK");
         run("menu Edit > Delete");
@@ -100,7 +100,7 @@ BENCHMARK(BM_DeleteAndUndo)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark
 void BM_UndoDeletedGroup(benchmark::State& state) {
     std::string file = document(state.range(0));
     startEditor(file);
-    PBTextDisplay& view = mainScreen->textDisplay;
+    PBTextDisplay& view = editor().mainScreen->textDisplay;
     const int at = static_cast<int>(state.range(0) / 10);
     const int count = static_cast<int>(state.range(1));
     for (auto _ : state) {
@@ -158,7 +158,7 @@ void BM_WholeSession(benchmark::State& state) {
     resetPeakMemory();
     for (auto _ : state) {
         startEditor(file);
-        mainScreen->gotoLine(-1);
+        editor().mainScreen->gotoLine(-1);
         run("key OK");
         run("type edited");
         run("hold OK");
@@ -168,7 +168,7 @@ void BM_WholeSession(benchmark::State& state) {
         run("menu Edit > Delete");
         run("longtap 300 400");
         run("menu Undo");
-        if (!mainScreen->saveFile(target)) std::abort();
+        if (!editor().mainScreen->saveFile(target)) std::abort();
         resetKesto();
     }
     state.counters["peak_MB"] = peakMegabytes();

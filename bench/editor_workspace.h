@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/editor.h"
 #include "app/kesto.h"
 #include "app/mainscreen.h"
 #include "platform/host/emulator.h"
@@ -55,12 +56,9 @@ inline void startEditor(std::string file) {
     emu::reset();
     char program[] = "kesto";
     char* argv[] = {program, &file[0], nullptr};
-    CommandLine cl = parseCommandLine(2, argv);
-    startFile = cl.startFile;
-    startLine = cl.startLine;
-    startSelectMode = cl.startSelectMode;
+    editor().commandLine = parseCommandLine(2, argv);
     emu::start(main_iv_handler);
-    if (!mainScreen || mainScreen->textDisplay.rowCount() == 0) std::abort();
+    if (!editor().mainScreen || editor().mainScreen->textDisplay.rowCount() == 0) std::abort();
 }
 
 #endif

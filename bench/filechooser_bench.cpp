@@ -60,7 +60,8 @@ void BM_ChooserOpensFolder(benchmark::State& state) {
     emu::reset();
     Folder folder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        openFileChooser("Open", folder.path().c_str(), "*.txt\n*", 0, nullptr);
+        openFileChooser("Open", folder.path().c_str(), "*.txt\n*", PBFileChooser::openMode,
+                        nullptr);
         benchmark::DoNotOptimize(PBFileChooser::chooserInstance->dirList.items.size());
         PBFileChooser::chooserInstance->close(false);
     }

@@ -9,6 +9,7 @@
 
 #include "app/kesto.h"
 #include "app/mainscreen.h"
+#include "app/menu.h"
 #include "app/outline.h"
 #include "app/outlineview.h"
 #include "bench/editor_workspace.h"
@@ -54,11 +55,11 @@ std::string subtreeDocument(long n, long subtree) {
 void BM_OutlineView(benchmark::State& state) {
     long n = state.range(0);
     startEditor(workspace().write("outline.txt", outlineDocument(n)));
-    mainScreen->textDisplay.selectIndex(static_cast<int>(n / 2), false);
+    editor().mainScreen->textDisplay.selectIndex(static_cast<int>(n / 2), false);
     for (auto _ : state) {
-        outlineAction(39);
+        outlineAction(editor(), 39);
         state.PauseTiming();
-        if (outlineCount < n / 2) std::abort();
+        if (editor().outline.count < n / 2) std::abort();
         emu::command("cancel");
         emu::clearTrace();
         state.ResumeTiming();
@@ -72,7 +73,7 @@ BENCHMARK(BM_OutlineView)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_OutlineBuild(benchmark::State& state) {
     long n = state.range(0);
     startEditor(workspace().write("outline.txt", outlineDocument(n)));
-    const PBTextDisplay& view = mainScreen->textDisplay;
+    const PBTextDisplay& view = editor().mainScreen->textDisplay;
     for (auto _ : state) {
         long long position = 0;
         auto entries = buildOutline(
@@ -94,12 +95,12 @@ BENCHMARK(BM_OutlineBuild)->Arg(100000)->Unit(benchmark::kMillisecond);
 void subtreeCommand(benchmark::State& state, int action, bool timeUndo) {
     long n = state.range(0), subtree = state.range(1);
     startEditor(workspace().write("subtree.txt", subtreeDocument(n, subtree)));
-    PBTextDisplay& view = mainScreen->textDisplay;
+    PBTextDisplay& view = editor().mainScreen->textDisplay;
     int root = static_cast<int>(n / 2);
     for (auto _ : state) {
         if (timeUndo) state.PauseTiming();
         view.selectIndex(root, false);
-        outlineAction(action);
+        outlineAction(editor(), action);
         if (timeUndo) {
             state.ResumeTiming();
         } else {

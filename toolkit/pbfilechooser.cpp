@@ -1,26 +1,13 @@
 #include "toolkit/pbfilechooser.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/inkview.h"
 
 PBFileChooser* PBFileChooser::chooserInstance = nullptr;
 
-namespace {
-
-// The callback travels in the dialog's owner pointer, as the dialog base
-// has no other place for what a caller hands to show.
-PBWidget* callbackAsOwner(FileChooserCallback callback) {
-    return reinterpret_cast<PBWidget*>(callback);
-}
-
-FileChooserCallback ownerAsCallback(PBWidget* owner) {
-    return reinterpret_cast<FileChooserCallback>(owner);
-}
-
-}  // namespace
-
-PBFileChooser::PBFileChooser(const char* title, int chooserMode)
+PBFileChooser::PBFileChooser(const char* title, Mode chooserMode)
     : PBDialog(title ? title : ""),
       dirList("", this),
       okButton("OK", this),
@@ -31,7 +18,7 @@ PBFileChooser::PBFileChooser(const char* title, int chooserMode)
     filterBox.input.setFocusable(false);
     filterBox.setText("*");
     pathInput.border = true;
-    if (mode == 0) pathInput.setFocusable(false);
+    if (mode == openMode) pathInput.setFocusable(false);
     pathInput.keyboardDone = onPathTyped;
 
     addChild(&dirList);
@@ -91,14 +78,16 @@ void PBFileChooser::setFilters(const char* filters) {
 void PBFileChooser::onFilterChanged(PBComboBox* /*box*/) { dirList.setPath(chosenPath()); }
 
 void PBFileChooser::onButton(PBWidget* button) {
-    FileChooserCallback callback = ownerAsCallback(owner);
+    // A copy: the answer may open the chooser again, which replaces
+    // resultCallback while it runs.
+    FileChooserCallback callback = resultCallback;
     if (button == &okButton) {
         if (dirList.name.empty()) return;
         close(true);
-        if (callback) callback(1, this);
+        if (callback) callback(true, this);
     } else if (button == &cancelButton) {
         close(false);
-        if (callback) callback(0, this);
+        if (callback) callback(false, this);
     }
 }
 
@@ -108,8 +97,8 @@ void PBFileChooser::onPathTyped(const char* text) {
     chooserInstance->dirList.setPath(text);
 }
 
-void openFileChooser(const char* title, const char* startPath, const char* filters, int mode,
-                     FileChooserCallback callback) {
+void openFileChooser(const char* title, const char* startPath, const char* filters,
+                     PBFileChooser::Mode mode, FileChooserCallback callback) {
     if (!PBFileChooser::chooserInstance) {
         // Kept for the whole process: the chooser is reused, never freed.
         PBFileChooser::chooserInstance = new PBFileChooser(title, mode);
@@ -121,7 +110,7 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
     PBDialog::RepaintBatch batch(chooser);
     chooser->setText(title ? title : "");
     chooser->mode = mode;
-    chooser->pathInput.setFocusable(mode == 1);
+    chooser->pathInput.setFocusable(mode == PBFileChooser::saveMode);
     // A path field that had the focus in save mode cannot keep it now; the
     // list takes it, so that the keys still reach a control.
     PBWidget* cur = chooser->currentChild();
@@ -136,5 +125,6 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
     chooser->dirList.setPath(startPath ? startPath : "");
     chooser->update(false);
     chooser->update(true);
-    chooser->show(callbackAsOwner(callback));
+    chooser->resultCallback = std::move(callback);
+    chooser->show(nullptr);
 }

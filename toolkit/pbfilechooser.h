@@ -1,10 +1,12 @@
 // The modal dialog that picks a file to open or save: a folder list, a
 // combo box of file-name patterns, the chosen path and the buttons "OK" and
 // "Cancel". One chooser serves the whole process; openFileChooser
-// configures and shows it, and the answer comes through a callback.
+// configures and shows it, and the answer comes through its result
+// callback.
 #ifndef KESTO_TOOLKIT_PBFILECHOOSER_H
 #define KESTO_TOOLKIT_PBFILECHOOSER_H
 
+#include <functional>
 #include <string>
 
 #include "toolkit/pbbutton.h"
@@ -15,14 +17,22 @@
 
 class PBFileChooser;
 
-// accepted is 1 after OK, 0 after Cancel; the chosen folder and name are in
-// chooser->dirList. Called after the chooser has closed; never on Back.
-typedef void (*FileChooserCallback)(int accepted, PBFileChooser* chooser);
+// The chooser's answer: accepted after OK, not after Cancel; the chosen
+// folder and name are in chooser->dirList. Called after the chooser has
+// closed; never on Back.
+using FileChooserCallback = std::function<void(bool accepted, PBFileChooser* chooser)>;
 
 class PBFileChooser : public PBDialog {
 public:
+    // What the file is chosen for; the values are the modes' numbers.
+    enum Mode {
+        openMode = 0,
+        // Only here can the path be typed.
+        saveMode = 1,
+    };
+
     // Sets chooserInstance to the new chooser.
-    PBFileChooser(const char* title, int mode);
+    PBFileChooser(const char* title, Mode mode);
     ~PBFileChooser() override;
 
     // A fixed layout for the portrait screen, at (10, 10), 580 x 580.
@@ -35,7 +45,7 @@ public:
     void setFilters(const char* filters);
     // Slot of filterBox's changed: the same folder and name, read again.
     void onFilterChanged(PBComboBox* box);
-    // Slot of both buttons. OK closes and calls back only when a name is
+    // Slot of both buttons. OK closes and answers only when a name is
     // chosen; Cancel always does.
     void onButton(PBWidget* button);
     // Completion of the path field's keyboard: the list follows the path.
@@ -50,17 +60,19 @@ public:
     PBButton cancelButton;
     PBComboBox filterBox;
     PBInput pathInput;
-    // 0 open, 1 save: only in save mode can the path be typed.
-    int mode = 0;
+    Mode mode = openMode;
+    // What OK and Cancel answer; set by every openFileChooser, none to
+    // answer nobody.
+    FileChooserCallback resultCallback;
 
     // Created by the first openFileChooser and kept for the whole process.
     static PBFileChooser* chooserInstance;
 };
 
 // Configures the one chooser (created on first use) with title, start path,
-// "\n"-separated patterns and mode, and shows it. callback is kept in the
-// dialog's owner until the chooser closes.
-void openFileChooser(const char* title, const char* startPath, const char* filters, int mode,
-                     FileChooserCallback callback);
+// "\n"-separated patterns and mode, and shows it; callback becomes its
+// resultCallback.
+void openFileChooser(const char* title, const char* startPath, const char* filters,
+                     PBFileChooser::Mode mode, FileChooserCallback callback);
 
 #endif

@@ -83,7 +83,7 @@ TEST_F(AutosaveTest, EachIntervalSavesTheNamedDocumentAndKeepsItsState) {
 
 TEST_F(AutosaveTest, ADocumentWithoutANameIsNotSaved) {
     start();
-    ASSERT_EQ(mainScreen->fileName, "");
+    ASSERT_EQ(editor().mainScreen->fileName, "");
     size_t mark = traceMark();
     EXPECT_EQ(waitFor(180000), std::string(kTimerLine) + kTimerLine + kTimerLine);
     EXPECT_EQ(countSince(mark, "Message"), 0);
@@ -114,7 +114,7 @@ TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsReportedAtEveryInterval) {
     }
     EXPECT_EQ(readFile("sub"), "not a folder\n");
     EXPECT_EQ(readFile("moved/doc.txt"), "a\n");
-    EXPECT_EQ(mainScreen->fileName, path("sub/doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("sub/doc.txt"));
     EXPECT_EQ(rows(), std::vector<std::string>{"changed"});
 }
 
@@ -152,7 +152,7 @@ TEST_F(AutosaveTest, ChangingTheIntervalTakesEffectWhenTheDialogCloses) {
     EXPECT_EQ(waitFor(60000), kTimerLine);
     run("key UP");
     run("key OK");
-    EXPECT_EQ(autosaveInterval, 600000);
+    EXPECT_EQ(editor().mainScreen->prefDialog->autosaveInterval, 600000);
     EXPECT_EQ(waitFor(599999), "");
     EXPECT_EQ(waitFor(1), kTimerLine);
 }

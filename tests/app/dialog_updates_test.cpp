@@ -24,8 +24,8 @@ std::string updateOf(PBWidget& w) { return updateOf(w.x, w.y, w.getWidth(), w.ge
 std::string wholeScreen() { return updateOf(0, 0, ScreenWidth(), ScreenHeight()); }
 
 PBFileChooser& chooser() { return *PBFileChooser::chooserInstance; }
-SearchDialog& find() { return *mainScreen->searchDialog; }
-KestoPref& prefs() { return *mainScreen->prefDialog; }
+SearchDialog& find() { return *editor().mainScreen->searchDialog; }
+KestoPref& prefs() { return *editor().mainScreen->prefDialog; }
 
 // Pointer events one at a time, so that each shows on its own.
 void down(PBWidget& w) {
@@ -56,7 +56,7 @@ protected:
         ASSERT_EQ(emu::openUi(), "");
         EXPECT_EQ(unshownPixels(), 0) << "drawn, never shown";
         EXPECT_EQ(stalePixels([] {
-                      mainScreen->paint();
+                      editor().mainScreen->paint();
                       if (PBDialog::dlg && PBDialog::dlg->visible) PBDialog::dlg->paint();
                   }),
                   0)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filecommands.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::ElementsAre;
@@ -25,7 +26,7 @@ protected:
     // Saves to target and checks that the save failed and said so: for the
     // child processes of death tests, which report by their exit code.
     static bool saveRefusedAndTold(const std::string& target) {
-        bool saved = mainScreen->saveFile(target);
+        bool saved = editor().mainScreen->saveFile(target);
         bool told = false;
         for (const std::string& l : emu::trace())
             told = told || l == message("Can't save file:" + target);
@@ -49,7 +50,9 @@ TEST_F(DocumentTest, LoadAndSaveKeepEveryByte) {
         {"two line ends are two empty rows", "\n\n", {"", ""}, "\n\n"},
         {"carriage returns stay in the rows", "a\r\nb\r\n", {"a\r", "b\r"}, "a\r\nb\r\n"},
         {"zero bytes", S("x\0y\n\0\n", 6), {S("x\0y", 3), S("\0", 1)}, S("x\0y\n\0\n", 6)},
-        {"invalid UTF-8", "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0", {"\xff\xfe", "\xc3\x28\xe2\x82", "\xd0"},
+        {"invalid UTF-8",
+         "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0",
+         {"\xff\xfe", "\xc3\x28\xe2\x82", "\xd0"},
          "\xff\xfe\n\xc3\x28\xe2\x82\n\xd0\n"},
         {"a lone carriage return is no line end", "a\rb\n", {"a\rb"}, "a\rb\n"},
     };
@@ -59,9 +62,9 @@ TEST_F(DocumentTest, LoadAndSaveKeepEveryByte) {
         emu::reset();
         startOn(c.bytes);
         EXPECT_EQ(rows(), c.rows);
-        ASSERT_TRUE(mainScreen->saveFile(path("out.txt")));
+        ASSERT_TRUE(editor().mainScreen->saveFile(path("out.txt")));
         EXPECT_EQ(readFile("out.txt"), c.written);
-        EXPECT_EQ(mainScreen->fileName, path("out.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName, path("out.txt"));
         EXPECT_EQ(countSince(0, "Message"), 0);
     }
 }
@@ -75,7 +78,7 @@ TEST_F(DocumentTest, TenMegabyteLineSurvivesLoadDrawAndSave) {
     // It shows, and the screen can move over it.
     run("key DOWN");
     run("key DOWN");
-    ASSERT_TRUE(mainScreen->saveFile(path("out.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("out.txt")));
     EXPECT_EQ(readFile("out.txt"), "head\n" + line + "\ntail\n");
 }
 
@@ -86,7 +89,7 @@ TEST_F(DocumentTest, MillionLinesRoundTrip) {
     startOn(text);
     ASSERT_EQ(view().rowCount(), 1000000u);
     EXPECT_EQ(view().rowString(999999), "999999");
-    ASSERT_TRUE(mainScreen->saveFile(path("out.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("out.txt")));
     EXPECT_EQ(readFile("out.txt"), text);
 }
 
@@ -101,11 +104,11 @@ TEST_F(DocumentTest, FileThatCannotBeReadChangesNothing) {
         SCOPED_TRACE(target);
         size_t mark = traceMark();
         for (bool insert : {false, true}) {
-            EXPECT_FALSE(mainScreen->loadFile(target, insert));
+            EXPECT_FALSE(editor().mainScreen->loadFile(target, insert));
             EXPECT_TRUE(tracedSince(mark, message("Can't open file:" + target)));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
             EXPECT_EQ(view().selectedIndex(), 1);
         }
     }
@@ -115,9 +118,9 @@ TEST_F(DocumentTest, FailedOpenKeepsTheCurrentRowAndUndo) {
     startOn("a\nb\n");
     menuOn(1, "Edit > Delete");
     holdOkOn(0);
-    ASSERT_EQ(currentItem.index(), 0);
-    EXPECT_FALSE(mainScreen->loadFile(path("missing.txt"), false));
-    EXPECT_EQ(currentItem.index(), 0);
+    ASSERT_EQ(view().currentItem.index(), 0);
+    EXPECT_FALSE(editor().mainScreen->loadFile(path("missing.txt"), false));
+    EXPECT_EQ(view().currentItem.index(), 0);
     EXPECT_EQ(view().undoStack.size(), 1u);
 }
 
@@ -126,11 +129,11 @@ TEST_F(DocumentTest, ReplacingTheDocumentEmptiesUndoAndCurrentRow) {
     startOn("a\nb\n");
     menuOn(1, "Edit > Delete");
     holdOkOn(0);
-    ASSERT_TRUE(mainScreen->loadFile(path("other.txt"), false));
+    ASSERT_TRUE(editor().mainScreen->loadFile(path("other.txt"), false));
     EXPECT_THAT(rows(), ElementsAre("o"));
-    EXPECT_EQ(currentItem.index(), -1);
+    EXPECT_EQ(view().currentItem.index(), -1);
     EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_EQ(mainScreen->fileName, path("other.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("other.txt"));
     // loadFile leaves the flag to its callers.
     EXPECT_TRUE(view().modified);
 }
@@ -151,7 +154,7 @@ TEST_F(DocumentTest, ANewTextReplacingAScrolledOneShowsFromItsTop) {
         writeFile("short.txt", "s1\ns2\n");
         writeFile("config/kesto.cfg", "RF0=" + path("short.txt") + "\n");
         startOn(text);
-        mainScreen->gotoLine(300);
+        editor().mainScreen->gotoLine(300);
         ASSERT_GT(view().scrollOffset, 0);
         run("hold OK");
         for (std::string step : steps) {
@@ -183,10 +186,10 @@ TEST_F(DocumentTest, FailedSaveReportsThePathAndKeepsTheOldFile) {
         std::string target = c.target;
         if (!target.empty() && target[0] == '@') target = dir() + target.substr(1);
         size_t mark = traceMark();
-        EXPECT_FALSE(mainScreen->saveFile(target));
+        EXPECT_FALSE(editor().mainScreen->saveFile(target));
         EXPECT_TRUE(tracedSince(mark, message("Can't save file:" + target)));
         run("dismiss");
-        EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
     }
     EXPECT_EQ(readFile("folder/keep.txt"), "x\n");
     EXPECT_EQ(readFile("doc.txt"), "new\n");
@@ -233,14 +236,14 @@ TEST_F(DocumentTest, SaveKeepsPermissionBitsAndWritesThroughLinks) {
     ASSERT_EQ(chmod(path("real.txt").c_str(), 0640), 0);
     ASSERT_EQ(symlink("real.txt", path("link.txt").c_str()), 0);
     startOn("one\ntwo\n");
-    ASSERT_TRUE(mainScreen->saveFile(path("link.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("link.txt")));
     EXPECT_EQ(readFile("real.txt"), "one\ntwo\n");
     struct stat st;
     ASSERT_EQ(lstat(path("link.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(stat(path("real.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(mainScreen->fileName, path("link.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("link.txt"));
 }
 
 TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
@@ -248,7 +251,7 @@ TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
     startOn("r1\nr2\nr3\nr4\nr5\n");
     focusRow(2);
     size_t mark = traceMark();
-    importChosenPath(path("part.txt"));
+    importChosenPath(editor(), path("part.txt"));
     EXPECT_THAT(rows(), ElementsAre("r1", "r2", "r3", "p1", "p2", "p3", "r4", "r5"));
     EXPECT_EQ(view().selectedIndex(), 5);
     // One repaint for the whole insertion.
@@ -257,7 +260,7 @@ TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
     // takes back: a record per line and their group.
     EXPECT_EQ(view().undoStack.size(), 4u);
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("r1", "r2", "r3", "r4", "r5"));
     EXPECT_TRUE(view().undoStack.empty());
@@ -268,7 +271,7 @@ TEST_F(DocumentTest, InsertWithoutFocusedRowAppends) {
     writeFile("part.txt", "p1\np2\n");
     startOn("");
     ASSERT_EQ(view().selectedIndex(), -1);
-    importChosenPath(path("part.txt"));
+    importChosenPath(editor(), path("part.txt"));
     EXPECT_THAT(rows(), ElementsAre("p1", "p2"));
     EXPECT_EQ(view().selectedIndex(), 1);
 }
@@ -280,7 +283,7 @@ TEST_F(DocumentTest, InsertOfManyLinesInTheMiddleOfALongDocument) {
     writeFile("part.txt", part);
     startOn(doc);
     focusRow(49999);
-    importChosenPath(path("part.txt"));
+    importChosenPath(editor(), path("part.txt"));
     ASSERT_EQ(view().rowCount(), 200000u);
     EXPECT_EQ(view().rowString(49999), "d49999");
     EXPECT_EQ(view().rowString(50000), "p0");
@@ -294,7 +297,7 @@ TEST_F(DocumentTest, EmptyDocumentSavesAnEmptyFile) {
     startOn("only\n");
     menuOn(0, "Edit > Delete");
     ASSERT_EQ(view().rowCount(), 0u);
-    ASSERT_TRUE(mainScreen->saveFile(path("empty.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("empty.txt")));
     EXPECT_TRUE(fileExists("empty.txt"));
     EXPECT_EQ(readFile("empty.txt"), "");
 }

@@ -143,7 +143,7 @@ TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
                 case 9: {
                     int line = n > 0 ? static_cast<int>(rng() % static_cast<unsigned>(n)) + 1 : 1;
                     what = "go to " + std::to_string(line);
-                    mainScreen->gotoLine(line);
+                    editor().mainScreen->gotoLine(line);
                     break;
                 }
                 case 10: {
@@ -158,12 +158,12 @@ TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
                     int o = static_cast<int>(rng() % 2);
                     what = "orientation " + std::to_string(o);
                     SetOrientation(o);
-                    mainScreen->relayout();
+                    editor().mainScreen->relayout();
                     break;
                 }
                 default:
                     what = "line numbers";
-                    mainScreen->setLineNumbers(!view().showLineNumbers);
+                    editor().mainScreen->setLineNumbers(!view().showLineNumbers);
                     break;
             }
             ASSERT_EQ(emu::openUi(), "") << what;

@@ -11,7 +11,9 @@
 
 #include "app/cmdline.h"
 #include "app/config.h"
+#include "app/editor.h"
 #include "app/kesto.h"
+#include "app/mainmenu.h"
 #include "app/mainscreen.h"
 #include "app/menu.h"
 #include "app/prefs.h"
@@ -37,10 +39,7 @@ protected:
         argv_.clear();
         for (std::string& a : args_) argv_.push_back(&a[0]);
         argv_.push_back(nullptr);
-        CommandLine cl = parseCommandLine(static_cast<int>(args_.size()), argv_.data());
-        startFile = cl.startFile;
-        startLine = cl.startLine;
-        startSelectMode = cl.startSelectMode;
+        editor().commandLine = parseCommandLine(static_cast<int>(args_.size()), argv_.data());
         emu::start(main_iv_handler);
     }
 
@@ -62,7 +61,7 @@ protected:
         ASSERT_TRUE(emu::command(line, &err)) << line << ": " << err;
     }
 
-    static PBTextDisplay& view() { return mainScreen->textDisplay; }
+    static PBTextDisplay& view() { return editor().mainScreen->textDisplay; }
 
     static std::vector<std::string> rows() {
         std::vector<std::string> out;

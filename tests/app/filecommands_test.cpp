@@ -36,7 +36,6 @@ protected:
         ASSERT_EQ(symlink("nowhere.txt", path("gone.txt").c_str()), 0);
     }
     void TearDown() override {
-        resetFileCommands();
         ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
         EditorTest::TearDown();
     }
@@ -59,7 +58,8 @@ protected:
     }
     static std::vector<std::string> recent() {
         std::vector<std::string> out;
-        for (int i = 0; i < 10 && recentFiles[i].text; ++i) out.push_back(recentFiles[i].text);
+        for (int i = 0; i < 10 && editor().menu.recentFiles[i].text; ++i)
+            out.push_back(editor().menu.recentFiles[i].text);
         return out;
     }
 
@@ -87,9 +87,9 @@ TEST_F(FileCommandsTest, OpenReplacesTheDocumentAndJoinsTheRecentFiles) {
     EXPECT_FALSE(chooserShown());
     EXPECT_EQ(GetEventHandler(), &main_iv_handler);
     EXPECT_EQ(rows(), (std::vector<std::string>{"b0", "b1"}));
-    EXPECT_EQ(mainScreen->fileName, path("b.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("b.txt"));
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt")}));
-    EXPECT_EQ(fileMenu[fileLastOpened].type, ITEM_SUBMENU);
+    EXPECT_EQ(editor().menu.fileMenu[fileLastOpened].type, ITEM_SUBMENU);
 }
 
 TEST_F(FileCommandsTest, OpenWithoutAFileNameStartsInTheWorkingFolder) {
@@ -124,7 +124,7 @@ TEST_F(FileCommandsTest, CancelAndBackLeaveEverythingAsItWas) {
         EXPECT_FALSE(chooserShown());
         EXPECT_EQ(GetEventHandler(), &main_iv_handler);
         EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
-        EXPECT_EQ(mainScreen->fileName, path("a.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
         EXPECT_TRUE(recent().empty());
     }
 }
@@ -143,7 +143,7 @@ TEST_F(FileCommandsTest, OpenOfAnEntryThatCannotBeReadReportsItAndKeepsTheDocume
         mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     run("dismiss");
     EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
-    EXPECT_EQ(mainScreen->fileName, path("a.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
     EXPECT_TRUE(recent().empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(FileCommandsTest, SaveWritesToATypedPathAndClearsModified) {
     EXPECT_EQ(readFile("copy of a.txt"), "changed\na1\na2\n");
     EXPECT_EQ(readFile("a.txt"), "a0\na1\na2\n");
     EXPECT_FALSE(view().modified);
-    EXPECT_EQ(mainScreen->fileName, path("copy of a.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("copy of a.txt"));
     EXPECT_EQ(recent(), std::vector<std::string>{path("copy of a.txt")});
 
     // Saving over the file chosen in the list: the start is the new name.
@@ -196,7 +196,7 @@ TEST_F(FileCommandsTest, SaveThatFailsReportsItAndChangesNothingElse) {
     run("dismiss");
     EXPECT_FALSE(fileExists("no folder"));
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(mainScreen->fileName, path("a.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
     EXPECT_TRUE(recent().empty());
 }
 
@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, SaveAnswerWithoutANameIsRefusedAsAFolder) {
     ASSERT_TRUE(chooserShown());
     chooser().close(true);
     size_t mark = traceMark();
-    save_chosen(1, &chooser());
+    chooser().resultCallback(true, &chooser());
     EXPECT_TRUE(
         tracedSince(mark, "Message 4 \"Error\" \"Can't save file:" + path("folder") + "\" 50000"));
     struct stat st;
@@ -241,7 +241,7 @@ TEST_F(FileCommandsTest, InsertFileAfterAddsTheLinesBelowTheCurrentRow) {
     // back.
     EXPECT_FALSE(view().undoStack.empty());
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(mainScreen->fileName, path("a.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
     EXPECT_TRUE(recent().empty());
     EXPECT_EQ(readFile("a.txt"), "a0\na1\na2\n");
     run("hold OK");
@@ -301,7 +301,7 @@ class GoToLineTest : public FileCommandsTest {
 protected:
     // A tap in the middle of the keypad's key with this label.
     static void tapKey(const std::string& label) {
-        PBNumericSelector& k = *gotoSelector;
+        PBNumericSelector& k = *editor().gotoSelector;
         for (int i = 0; i < 15; ++i) {
             if (label != PBNumericSelector::keyLabels[i]) continue;
             int top = k.y + static_cast<int>(1.2 * PBWidget::captionFont->height);
@@ -312,7 +312,7 @@ protected:
         FAIL() << "no key " << label;
     }
     static bool keypadShown() {
-        return gotoSelector && gotoSelector->visible &&
+        return editor().gotoSelector && editor().gotoSelector->visible &&
                GetEventHandler() == &PBDialog::dialog_iv_handler;
     }
 };
@@ -336,7 +336,6 @@ TEST_F(GoToLineTest, KeypadResultSelectsTheRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        resetFileCommands();
         resetKesto();
         emu::reset();
         startWithRows(12);
@@ -358,7 +357,7 @@ TEST_F(GoToLineTest, KeysWorkTheKeypadAndBackClosesIt) {
     ASSERT_TRUE(keypadShown());
     // From "5": Up to "2", OK; Down twice to "8", OK; Down twice to "ok".
     for (int k : {KEY_UP, KEY_OK, KEY_DOWN, KEY_DOWN, KEY_OK}) emu::key(k);
-    EXPECT_EQ(gotoSelector->value, 28);
+    EXPECT_EQ(editor().gotoSelector->value, 28);
     EXPECT_TRUE(keypadShown());
     for (int k : {KEY_DOWN, KEY_RIGHT, KEY_OK}) emu::key(k);
     EXPECT_FALSE(keypadShown());
@@ -367,9 +366,9 @@ TEST_F(GoToLineTest, KeysWorkTheKeypadAndBackClosesIt) {
     run("hold OK");
     run("menu Search > Go to line");
     // Reset for every use: the number and the highlight.
-    EXPECT_EQ(gotoSelector->value, 0);
-    EXPECT_EQ(gotoSelector->row, 2);
-    EXPECT_EQ(gotoSelector->column, 1);
+    EXPECT_EQ(editor().gotoSelector->value, 0);
+    EXPECT_EQ(editor().gotoSelector->row, 2);
+    EXPECT_EQ(editor().gotoSelector->column, 1);
     emu::key(KEY_OK);  // "5"
     emu::key(KEY_BACK);
     EXPECT_FALSE(keypadShown());
@@ -388,7 +387,6 @@ TEST_F(GoToLineTest, FarRowsOfALongDocumentEndWholeInViewAfterTheKeypad) {
     for (const char* font : {"", "LiberationSans,40"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(font) + " " + std::to_string(c.selected));
-            resetFileCommands();
             resetKesto();
             emu::reset();
             startWithRows(2000);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filecommands.h"
 #include "app/menu.h"
 #include "app/safefile.h"
 #include "app/subtree.h"
@@ -90,12 +91,12 @@ TEST_F(FileFaultTest, AReadThatFailsPartWayLoadsNothing) {
     writeFile("big.txt", big);
     writeFile("kestobuffer.txt", big);
     const ReadCase cases[] = {
-        {"Open", "Can't open file:", [](const std::string& p) { openChosenPath(p); }},
+        {"Open", "Can't open file:", [](const std::string& p) { openChosenPath(editor(), p); }},
         {"Insert File After",
-         "Can't open file:", [](const std::string& p) { importChosenPath(p); }},
-        {"Import as Sibling",
-         "Can't import file:", [](const std::string& p) { importSubtreeFile(p, 0, false); }},
-        {"Paste", "Can't import file:", [](const std::string&) { pasteSubtree(); }},
+         "Can't open file:", [](const std::string& p) { importChosenPath(editor(), p); }},
+        {"Import as Sibling", "Can't import file:",
+         [](const std::string& p) { importSubtreeFile(editor(), p, importAsSibling, false); }},
+        {"Paste", "Can't import file:", [](const std::string&) { pasteSubtree(editor()); }},
     };
     // The first read, the third, and the last bytes of the file.
     const off_t offsets[] = {0, 2 * 65536 + 100, static_cast<off_t>(big.size()) - 1};
@@ -112,16 +113,16 @@ TEST_F(FileFaultTest, AReadThatFailsPartWayLoadsNothing) {
             EXPECT_EQ(lastMessage(mark), message(c.error + path(file)));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
             EXPECT_TRUE(view().undoStack.empty());
             // A later save (the autosave a minute on) writes the old text.
-            ASSERT_TRUE(mainScreen->saveFile(mainScreen->fileName));
+            ASSERT_TRUE(editor().mainScreen->saveFile(editor().mainScreen->fileName));
             EXPECT_EQ(readFile("doc.txt"), "a\nb\n");
             EXPECT_EQ(readFile(file), big);
         }
     }
     // Without the fault the same file loads whole.
-    ASSERT_TRUE(mainScreen->loadFile(path("big.txt"), false));
+    ASSERT_TRUE(editor().mainScreen->loadFile(path("big.txt"), false));
     EXPECT_EQ(view().rowCount(), 70000u);
 }
 
@@ -140,7 +141,7 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
         for (int skip = 0; skip < 64; ++skip) {
             faults::failAllocation(1u << 20, skip);
             size_t mark = traceMark();
-            bool loaded = mainScreen->loadFile(path("big.txt"), insert);
+            bool loaded = editor().mainScreen->loadFile(path("big.txt"), insert);
             bool failed = faults::allocationFailed();
             faults::clear();
             if (!failed) {
@@ -154,7 +155,7 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
             EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
         }
         EXPECT_GE(failures, 2) << "the fault reached no allocation of the load";
     }
@@ -178,7 +179,7 @@ TEST_F(FileFaultTest, AFileLargerThanTheMemoryIsAFailedLoadNotAnAbort) {
             rlimit limit;
             limit.rlim_cur = limit.rlim_max = 512u << 20;
             setrlimit(RLIMIT_AS, &limit);
-            bool loaded = mainScreen->loadFile(target, false);
+            bool loaded = editor().mainScreen->loadFile(target, false);
             bool told = lastMessage(0) == message("Can't open file:" + target);
             std::exit(!loaded && told && rows() == std::vector<std::string>{"a", "b"} ? 0 : 1);
         },
@@ -223,7 +224,7 @@ TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
         ino_t inode = statOf(target).st_ino;
         c.arm();
         size_t mark = traceMark();
-        bool saved = mainScreen->saveFile(target);
+        bool saved = editor().mainScreen->saveFile(target);
         faults::clear();
         EXPECT_EQ(saved, c.saved);
         if (!saved) {
@@ -256,7 +257,7 @@ TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
     startOn(text);
     faults::failWritesAt(target, 4096);
     size_t mark = traceMark();
-    EXPECT_FALSE(mainScreen->saveFile(target));
+    EXPECT_FALSE(editor().mainScreen->saveFile(target));
     faults::clear();
     std::vector<std::string> copies = folderEntries("state/saves");
     ASSERT_EQ(copies.size(), 1u);
@@ -267,9 +268,9 @@ TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
     run("dismiss");
     EXPECT_EQ(readFile("state/saves/" + copies[0]), text);
     EXPECT_EQ(statOf(copy).st_mode & 07777, 0600u) << "the copy is the user's alone";
-    EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
     // The next save that succeeds leaves no copy behind.
-    ASSERT_TRUE(mainScreen->saveFile(target));
+    ASSERT_TRUE(editor().mainScreen->saveFile(target));
     EXPECT_EQ(readFile("work/second.txt"), text);
     EXPECT_TRUE(folderEntries("state/saves").empty());
 }
@@ -323,14 +324,14 @@ TEST_F(FileFaultTest, KilledSavesDoNotPileUp) {
     std::vector<std::string> before = folderEntries("work");
 
     startOn("new\n");
-    ASSERT_TRUE(mainScreen->saveFile(path("work/doc.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("work/doc.txt")));
     EXPECT_EQ(readFile("work/doc.txt"), "new\n");
     EXPECT_EQ(folderEntries("work").size(), 4u) << "the killed save's file went";
     kill9(running.pid);
     running.pid = 0;
-    ASSERT_TRUE(mainScreen->saveFile(path("work/doc.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("work/doc.txt")));
     EXPECT_EQ(folderEntries("work").size(), 3u) << "and the other once its save had ended";
-    ASSERT_TRUE(mainScreen->saveFile(path("work/other.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("work/other.txt")));
     EXPECT_EQ(folderEntries("work"), (std::vector<std::string>{"doc.txt", "other.txt"}));
     // Every staged name is short, whatever the target's.
     for (const std::string& n : before) EXPECT_LE(n.size(), 32u) << n;
@@ -343,7 +344,7 @@ TEST_F(FileFaultTest, OwnerGroupAndAttributesAreKeptOrTheIdBitsDropped) {
     ASSERT_EQ(chown(path("theirs.txt").c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(chmod(path("theirs.txt").c_str(), 04755), 0);
     bool attributes = setxattr(path("theirs.txt").c_str(), "user.kesto.note", "kept", 4, 0) == 0;
-    ASSERT_TRUE(mainScreen->saveFile(path("theirs.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("theirs.txt")));
     struct stat st = statOf(path("theirs.txt"));
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_gid, kNobody);
@@ -366,7 +367,7 @@ TEST_F(FileFaultTest, OwnerGroupAndAttributesAreKeptOrTheIdBitsDropped) {
         {
             if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
                 std::exit(2);
-            std::exit(mainScreen->saveFile(target) ? 0 : 1);
+            std::exit(editor().mainScreen->saveFile(target) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     st = statOf(target);
@@ -411,7 +412,8 @@ TEST_F(FileFaultTest, LinksAnotherUserPlantedInASharedFolderAreNotFollowed) {
             ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
         for (bool exporting : {false, true}) {
             size_t mark = traceMark();
-            bool ok = exporting ? exportSubtree(link) : mainScreen->saveFile(link);
+            bool ok =
+                exporting ? exportSubtree(editor(), link) : editor().mainScreen->saveFile(link);
             EXPECT_EQ(ok, c.followed) << (exporting ? "Export" : "Save");
             if (!ok) {
                 EXPECT_EQ(lastMessage(mark),
@@ -438,7 +440,7 @@ TEST_F(FileFaultTest, TheClipboardIsTheUsersAloneOverAPlantedFile) {
     ASSERT_EQ(statOf(clip).st_mode & 0777, 0666u);
     startOn("root's line\n");
     focusRow(0);
-    copySubtree();
+    copySubtree(editor());
     struct stat st = statOf(clip);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -447,7 +449,7 @@ TEST_F(FileFaultTest, TheClipboardIsTheUsersAloneOverAPlantedFile) {
     std::string line = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c 'echo evil > " +
                        clip + "' 2>/dev/null";
     EXPECT_NE(std::system(line.c_str()), 0);
-    pasteSubtree();
+    pasteSubtree(editor());
     EXPECT_THAT(rows(), ElementsAre("root's line", "root's line"));
 }
 
@@ -462,7 +464,7 @@ TEST_F(FileFaultTest, ASettingsPathThatIsAPipeOrADeviceIsRefusedNotWaitedOn) {
                 setenv("KESTO_CONFIG", cfg.c_str(), 1);
                 start({});
                 bool told = lastMessage(0) == message("Can't open settings file:" + cfg);
-                std::exit(mainScreen == nullptr && told ? 0 : 1);
+                std::exit(editor().mainScreen == nullptr && told ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filecommands.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::ElementsAre;
@@ -14,7 +15,7 @@ namespace {
 class LineEditTest : public EditorTest {
 protected:
     static std::string currentText() {
-        return currentItem ? view().rowString(currentItem.index()) : "<none>";
+        return view().currentItem ? view().rowString(view().currentItem.index()) : "<none>";
     }
 };
 
@@ -23,13 +24,13 @@ TEST_F(LineEditTest, OkOpensTheKeyboardWithTheLineAndRoomToGrow) {
     size_t mark = traceMark();
     run("key OK");
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"old text\" 1032"));
-    EXPECT_EQ(editBufferSize, 1032);
+    EXPECT_EQ(view().editBufferSize, 1032);
     // Opening the editor already counts as a change.
     EXPECT_TRUE(view().modified);
     mark = traceMark();
     run("type new text");
     EXPECT_THAT(rows(), ElementsAre("new text", "b"));
-    EXPECT_EQ(editBuffer, nullptr);
+    EXPECT_EQ(view().editBuffer, nullptr);
     ASSERT_EQ(view().undoStack.size(), 1u);
     EXPECT_EQ(view().undoStack[0].kind, 0);
     EXPECT_EQ(view().undoStack[0].row, 0);
@@ -57,7 +58,7 @@ TEST_F(LineEditTest, CancelledKeyboardChangesNothingButTheFlag) {
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
     EXPECT_TRUE(view().undoStack.empty());
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(editBuffer, nullptr);
+    EXPECT_EQ(view().editBuffer, nullptr);
 }
 
 TEST_F(LineEditTest, EditThenUndoRestoresTheLineAndClearsTheFlag) {
@@ -69,7 +70,7 @@ TEST_F(LineEditTest, EditThenUndoRestoresTheLineAndClearsTheFlag) {
     holdOkOn(2);
     run("menu Undo");
     EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
-    EXPECT_EQ(currentItem.index(), 1);
+    EXPECT_EQ(view().currentItem.index(), 1);
     EXPECT_EQ(view().selectedIndex(), 1);
     EXPECT_FALSE(view().modified);
 }
@@ -78,7 +79,7 @@ TEST_F(LineEditTest, UndoAfterSaveSetsTheFlag) {
     startOn("a\n");
     run("key OK");
     run("type A");
-    saveChosenPath(path("doc.txt"));
+    saveChosenPath(editor(), path("doc.txt"));
     EXPECT_FALSE(view().modified);
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a"));
@@ -132,12 +133,12 @@ TEST_F(LineEditTest, TheFlagSaysWhetherTheTextDiffersFromTheLastReadOrSave) {
         startOn("a\nb\n");
         for (const Step& s : c.steps) {
             if (s.command == "save") {
-                saveChosenPath(path("doc.txt"));
+                saveChosenPath(editor(), path("doc.txt"));
             } else if (s.command == "undo") {
                 menuOn(0, "Undo");
             } else if (s.command == "import") {
                 focusRow(0);
-                importChosenPath(path("g.txt"));
+                importChosenPath(editor(), path("g.txt"));
             } else {
                 int row = s.command[5] - '0';
                 menuOn(row, "Edit Line");
@@ -154,7 +155,7 @@ TEST_F(LineEditTest, DeleteLastRowAndUndoBringsItBackAtTheEnd) {
     size_t mark = traceMark();
     menuOn(2, "Edit > Delete");
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
-    EXPECT_EQ(currentItem.index(), -1);
+    EXPECT_EQ(view().currentItem.index(), -1);
     EXPECT_TRUE(view().modified);
     // The focus went to the new last row, shown by one repaint.
     EXPECT_EQ(view().selectedIndex(), 1);
@@ -183,7 +184,7 @@ TEST_F(LineEditTest, InsertAfterTypedThenUndoneTwice) {
     EXPECT_THAT(rows(), ElementsAre("a", "", "b"));
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
-    EXPECT_EQ(currentItem.index(), -1);
+    EXPECT_EQ(view().currentItem.index(), -1);
 }
 
 TEST_F(LineEditTest, CopyLineThenInsertBeforePastesIt) {
@@ -196,7 +197,7 @@ TEST_F(LineEditTest, CopyLineThenInsertBeforePastesIt) {
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"abc\" 1027"));
     run("enter");
     EXPECT_THAT(rows(), ElementsAre("abc", "abc", "z"));
-    EXPECT_EQ(currentItem.index(), 1);
+    EXPECT_EQ(view().currentItem.index(), 1);
 }
 
 TEST_F(LineEditTest, CancelAfterInsertLeavesTheEmptyRowForUndo) {
@@ -220,7 +221,7 @@ TEST_F(LineEditTest, NewAsksNothingAndStartsAnEmptyRowInTheKeyboard) {
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"\" 1024"));
     EXPECT_THAT(rows(), ElementsAre(""));
     EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_EQ(mainScreen->fileName, "");
+    EXPECT_EQ(editor().mainScreen->fileName, "");
     run("cancel");
     EXPECT_TRUE(view().undoStack.empty());
 }
@@ -228,7 +229,7 @@ TEST_F(LineEditTest, NewAsksNothingAndStartsAnEmptyRowInTheKeyboard) {
 TEST_F(LineEditTest, CommandsWithoutACurrentRowDoNothing) {
     startOn("a\nb\n");
     menuOn(0, "Edit > Delete");
-    ASSERT_EQ(currentItem.index(), -1);
+    ASSERT_EQ(view().currentItem.index(), -1);
     for (int index : {6, 7, 8, 9, 10}) {
         SCOPED_TRACE(index);
         size_t mark = traceMark();
@@ -320,7 +321,7 @@ TEST_F(LineEditTest, UndoOfEveryRecordKind) {
         view().undoStack = c.stack;
         view().cleanDepth = c.clean;
         view().modified = true;
-        currentItem = nullptr;
+        view().currentItem = nullptr;
         size_t mark = traceMark();
         view().undo();
         EXPECT_EQ(rows(), c.rows);
@@ -330,8 +331,8 @@ TEST_F(LineEditTest, UndoOfEveryRecordKind) {
         EXPECT_EQ(countSince(mark, "Message 4 \"Undo\""), c.nothingToUndo ? 1 : 0);
         // However many rows it touched, Undo repaints once.
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-        if (currentItem) {
-            EXPECT_EQ(view().selectedIndex(), currentItem.index());
+        if (view().currentItem) {
+            EXPECT_EQ(view().selectedIndex(), view().currentItem.index());
         }
         // The selection stays on a row of the document.
         EXPECT_LT(view().selectedIndex(), static_cast<int>(view().rowCount()));
@@ -390,7 +391,7 @@ TEST_F(LineEditTest, TapOnARowEditsIt) {
     size_t mark = traceMark();
     run("event 29 " + at);
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"c\" 1025"));
-    EXPECT_EQ(currentItem.index(), 2);
+    EXPECT_EQ(view().currentItem.index(), 2);
     EXPECT_EQ(view().selectedIndex(), 2);
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
 }

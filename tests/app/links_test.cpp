@@ -128,9 +128,9 @@ TEST_F(LinksTest, BookLinkWritesThePageAndOpensTheBookThenTheViewAgain) {
         line.replace(line.find("BOOKPATH"), 8, book);
         startOn("first\n" + line + "\nlast\n");
         putAbsolute(dataFile(book), std::string("\x01\x02\x03\x04\x55\x55\x55\x55\x09", 9));
-        outlineAction(39);
-        ASSERT_EQ(outlineCount, 3) << line;
-        std::string shown = outlineEntries[1].text;
+        outlineAction(editor(), 39);
+        ASSERT_EQ(editor().outline.count, 3) << line;
+        std::string shown = editor().outline.entries[1].text;
         size_t mark = traceMark();
         EXPECT_EQ(choose(1), "") << line;
         std::string data = readAbsolute(dataFile(book));
@@ -140,8 +140,8 @@ TEST_F(LinksTest, BookLinkWritesThePageAndOpensTheBookThenTheViewAgain) {
         EXPECT_TRUE(tracedSince(mark, "OpenBook \"" + book + "\"")) << line;
         // Shown again on the same entry with the full text.
         EXPECT_TRUE(tracedSince(mark, "OpenContents 3 1")) << line;
-        EXPECT_EQ(outlineCount, 3) << line;
-        EXPECT_EQ(std::string(outlineEntries[1].text), shown) << line;
+        EXPECT_EQ(editor().outline.count, 3) << line;
+        EXPECT_EQ(std::string(editor().outline.entries[1].text), shown) << line;
         EXPECT_NE(shown.find("BOOK:"), std::string::npos) << line;
         run("cancel");
         resetKesto();
@@ -151,7 +151,7 @@ TEST_F(LinksTest, BookLinkWritesThePageAndOpensTheBookThenTheViewAgain) {
 TEST_F(LinksTest, BookWithoutADataFileIsStillOpened) {
     std::string book = path("new.pdf");
     startOn("BOOK: " + book + ":30\n");
-    outlineAction(39);
+    outlineAction(editor(), 39);
     size_t mark = traceMark();
     choose(0);
     EXPECT_TRUE(tracedSince(mark, "OpenBook \"" + book + "\""));
@@ -162,7 +162,7 @@ TEST_F(LinksTest, BookWithoutADataFileIsStillOpened) {
 TEST_F(LinksTest, TextThatIsNotALinkJumpsToItsLine) {
     for (const char* line : {"Read BOOK: /x/a.pdf", "book: /x/a.pdf", "lnk:/x/b.txt"}) {
         startOn(std::string("first\n") + line + "\n");
-        outlineAction(39);
+        outlineAction(editor(), 39);
         size_t mark = traceMark();
         EXPECT_EQ(choose(1), path("doc.txt") + ": " + line + "\n") << line;
         EXPECT_FALSE(tracedSince(mark, "OpenBook \"/x/a.pdf\"")) << line;
@@ -189,14 +189,14 @@ TEST_F(LinksTest, LnkStartsTheSecondEditorWithItsArguments) {
         std::string line = "  * LNK: " + target + c.tail;
         startOn("top\n" + line + "\n");
         focusRow(0);
-        outlineAction(39);
+        outlineAction(editor(), 39);
         size_t mark = traceMark();
         EXPECT_EQ(choose(1), "") << line;
         std::string expected = c.args;
         expected.replace(expected.find("TARGET"), 6, target);
         EXPECT_EQ(readFile("args.txt"), expected) << line;
         EXPECT_FALSE(fileExists("pwned"));
-        EXPECT_EQ(outlineCount, 0) << line;
+        EXPECT_EQ(editor().outline.count, 0) << line;
         EXPECT_EQ(view().selectedIndex(), 1) << line;
         EXPECT_EQ(emu::openUi(), "") << line;
         // One repaint as the link's line takes the focus, one when the
@@ -212,13 +212,13 @@ TEST_F(LinksTest, LnkStartsTheSecondEditorWithItsArguments) {
 TEST_F(LinksTest, LnkToAMissingFileOnlyReportsOnStandardError) {
     installRecorder();
     startOn("top\nLNK: " + path("absent.txt") + ":3\n");
-    outlineAction(39);
+    outlineAction(editor(), 39);
     size_t mark = traceMark();
     EXPECT_EQ(choose(1), path("doc.txt") + ": LNK: " + path("absent.txt") + ":3\n");
     EXPECT_FALSE(fileExists("args.txt"));
     EXPECT_EQ(view().selectedIndex(), 1);
     EXPECT_EQ(countSince(mark, "Message"), 0);
-    EXPECT_EQ(outlineCount, 0);
+    EXPECT_EQ(editor().outline.count, 0);
 }
 
 TEST_F(LinksTest, LnkWhoseEditorCannotStartGoesOnSilently) {
@@ -226,11 +226,11 @@ TEST_F(LinksTest, LnkWhoseEditorCannotStartGoesOnSilently) {
     writeFile("target.txt", "t\n");
     startOn("top\nLNK: " + path("target.txt") + ":3\nend\n");
     focusRow(0);
-    outlineAction(39);
+    outlineAction(editor(), 39);
     size_t mark = traceMark();
     EXPECT_EQ(choose(1), "");
     EXPECT_EQ(view().selectedIndex(), 1);
-    EXPECT_EQ(outlineCount, 0);
+    EXPECT_EQ(editor().outline.count, 0);
     EXPECT_EQ(emu::openUi(), "");
     EXPECT_EQ(countSince(mark, "Message"), 0);
     // Nothing covered the screen, so only the line taking the focus repaints.
@@ -244,9 +244,9 @@ TEST_F(LinksTest, LnkPathWithAnUnderscoreIsCutByTheView) {
     writeFile("my", "");  // what the cut path names
     writeFile("my_notes.txt", "n\n");
     startOn("LNK: " + path("my_notes.txt") + "\n");
-    outlineAction(39);
-    ASSERT_EQ(outlineCount, 3);
-    EXPECT_EQ(std::string(outlineEntries[0].text), "LNK: " + path("my"));
+    outlineAction(editor(), 39);
+    ASSERT_EQ(editor().outline.count, 3);
+    EXPECT_EQ(std::string(editor().outline.entries[0].text), "LNK: " + path("my"));
     choose(0);
     EXPECT_EQ(readFile("args.txt"), "[" + path("my") + "]\n");
 }

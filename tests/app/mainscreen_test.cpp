@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filecommands.h"
 #include "app/outline.h"
 #include "tests/app/editor_harness.h"
 
@@ -24,11 +25,7 @@ struct LabelCase {
 
 TEST_F(MainScreenTest, LineNumberLabelsArePaddedToTheWidestNumber) {
     const LabelCase cases[] = {
-        {1, "1", "1"},
-        {9, "1", "9"},
-        {10, " 1", "10"},
-        {99, " 1", "99"},
-        {100, "  1", "100"},
+        {1, "1", "1"}, {9, "1", "9"}, {10, " 1", "10"}, {99, " 1", "99"}, {100, "  1", "100"},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.rows);
@@ -38,7 +35,7 @@ TEST_F(MainScreenTest, LineNumberLabelsArePaddedToTheWidestNumber) {
         run("hold OK");
         run("menu Options > Show line #");
         EXPECT_TRUE(view().showLineNumbers);
-        EXPECT_EQ(optionsMenu[optionsShowLineNumbers].type, ITEM_BULLET);
+        EXPECT_EQ(editor().menu.optionsMenu[optionsShowLineNumbers].type, ITEM_BULLET);
         std::vector<std::string> l = labels();
         EXPECT_EQ(l.front(), c.first);
         EXPECT_EQ(l.back(), c.last);
@@ -46,7 +43,7 @@ TEST_F(MainScreenTest, LineNumberLabelsArePaddedToTheWidestNumber) {
         // Off again: every label empty.
         run("hold OK");
         run("menu Options > Show line #");
-        EXPECT_EQ(optionsMenu[optionsShowLineNumbers].type, ITEM_ACTIVE);
+        EXPECT_EQ(editor().menu.optionsMenu[optionsShowLineNumbers].type, ITEM_ACTIVE);
         for (const std::string& label : labels()) EXPECT_EQ(label, "");
     }
 }
@@ -94,7 +91,7 @@ TEST_F(MainScreenTest, OkOnARowCutOffByTheBottomDoesNotEdit) {
     run("key OK");
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
     // It still became the current row.
-    EXPECT_EQ(currentItem.index(), cut);
+    EXPECT_EQ(view().currentItem.index(), cut);
 }
 
 TEST_F(MainScreenTest, OkEditsARowTallerThanTheViewWhileItFillsTheView) {
@@ -155,7 +152,7 @@ TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolle
         SCOPED_TRACE(step);
         if (std::string(step) == "grown") view().setRowText(2500, std::string(400, 'w') + " end");
         if (std::string(step) == "inserted") view().insertRow(11, "new");
-        mainScreen->gotoLine(2501);
+        editor().mainScreen->gotoLine(2501);
         int py = view().rowTop(2500) + 3;
         int under = -1;
         for (size_t i = 0; i < view().rowCount(); ++i) {
@@ -168,7 +165,7 @@ TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolle
         run("tap 100 " + std::to_string(py));
         EXPECT_TRUE(tracedSince(
             mark, "OpenKeyboard \"Edit\" \"" + text + "\" " + std::to_string(text.size() + 1024)));
-        EXPECT_EQ(currentItem.index(), under);
+        EXPECT_EQ(view().currentItem.index(), under);
         run("cancel");
     }
 }
@@ -187,14 +184,14 @@ TEST_F(MainScreenTest, QuickKeyBoundToOkSavesInsteadOfEditing) {
     start({path("doc.txt")});
     view().setRowText(0, "changed");
     view().modified = true;
-    mainScreen->prefDialog->bindings["QuickSave"] = KEY_OK;
+    editor().mainScreen->prefDialog->bindings["QuickSave"] = KEY_OK;
     size_t mark = traceMark();
     run("key OK");
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
     EXPECT_EQ(readFile("doc.txt"), "changed\nb\n");
     // No dialog, and neither the flag nor the recent files change.
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(recentFiles[0].text, nullptr);
+    EXPECT_EQ(editor().menu.recentFiles[0].text, nullptr);
 }
 
 struct BindingCase {
@@ -206,10 +203,18 @@ struct BindingCase {
 
 TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
     const BindingCase cases[] = {
-        {"QuickSave before InsertAfter", {{"InsertAfter", KEY_BACK}, {"QuickSave", KEY_BACK}},
-         KEY_BACK, true, false, false},
-        {"InsertAfter before OpenMenu", {{"OpenMenu", KEY_MENU}, {"InsertAfter", KEY_MENU}},
-         KEY_MENU, false, true, false},
+        {"QuickSave before InsertAfter",
+         {{"InsertAfter", KEY_BACK}, {"QuickSave", KEY_BACK}},
+         KEY_BACK,
+         true,
+         false,
+         false},
+        {"InsertAfter before OpenMenu",
+         {{"OpenMenu", KEY_MENU}, {"InsertAfter", KEY_MENU}},
+         KEY_MENU,
+         false,
+         true,
+         false},
         {"OpenMenu alone", {{"OpenMenu", KEY_MUSIC}}, KEY_MUSIC, false, false, true},
         {"another key", {{"OpenMenu", KEY_MUSIC}}, KEY_PLUS, false, false, false},
         {"a binding of 0 is no key", {{"QuickSave", 0}}, 0, false, false, false},
@@ -224,7 +229,8 @@ TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
         // Insert After needs a current row: the press of a held OK gives it.
         holdOkOn(0);
         run("cancel");
-        for (const auto& b : c.bindings) mainScreen->prefDialog->bindings[b.first] = b.second;
+        for (const auto& b : c.bindings)
+            editor().mainScreen->prefDialog->bindings[b.first] = b.second;
         size_t mark = traceMark();
         emu::send(EVT_KEYPRESS, c.key, 0);
         emu::send(EVT_KEYRELEASE, c.key, 0);
@@ -239,7 +245,7 @@ TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
 
 TEST_F(MainScreenTest, QuickSaveWithoutAFileNameReportsIt) {
     start();
-    mainScreen->prefDialog->bindings["QuickSave"] = KEY_MENU;
+    editor().mainScreen->prefDialog->bindings["QuickSave"] = KEY_MENU;
     size_t mark = traceMark();
     run("key MENU");
     EXPECT_TRUE(tracedSince(mark, "Message 4 \"Error\" \"Can't save file:\" 50000"));
@@ -313,7 +319,7 @@ TEST_F(MainScreenTest, GoToLineSelectsFirstLastOrTheNumberedRow) {
         startWithRows(3);
         focusRow(1);
         size_t mark = traceMark();
-        mainScreen->gotoLine(c.value);
+        editor().mainScreen->gotoLine(c.value);
         EXPECT_EQ(view().selectedIndex(), c.selected);
         // One repaint, whether the selection moved or not; even a number
         // outside the document repaints.
@@ -323,7 +329,7 @@ TEST_F(MainScreenTest, GoToLineSelectsFirstLastOrTheNumberedRow) {
 
 TEST_F(MainScreenTest, GoToTheLastLineOfALongDocumentShowsIt) {
     startWithRows(5000);
-    mainScreen->gotoLine(-1);
+    editor().mainScreen->gotoLine(-1);
     EXPECT_EQ(view().selectedIndex(), 4999);
     EXPECT_TRUE(wholeInView(4999));
 }
@@ -342,8 +348,8 @@ TEST_F(MainScreenTest, TurningTheScreenLaysOutForItsNewSize) {
     EXPECT_TRUE(tracedSince(mark, "OpenRotateBox"));
     run("rotate 2");
     EXPECT_TRUE(tracedSince(mark, "SetOrientation 2"));
-    EXPECT_EQ(mainScreen->width, 800);
-    EXPECT_EQ(mainScreen->height, 600);
+    EXPECT_EQ(editor().mainScreen->width, 800);
+    EXPECT_EQ(editor().mainScreen->height, 600);
     EXPECT_EQ(view().width, 800);
     EXPECT_EQ(view().height, 600);
     std::vector<std::string> updates;
@@ -375,7 +381,7 @@ TEST_F(MainScreenTest, UpAndDownFollowTheDocumentAfterRowsAreInserted) {
         {"Insert File After", "a0\na1\na2\n",
          [this] {
              focusRow(1);
-             importChosenPath(path("b.txt"));
+             importChosenPath(editor(), path("b.txt"));
          }},
         {"Insert After, typed", "a0\na1\na2\n",
          [] {
@@ -390,14 +396,14 @@ TEST_F(MainScreenTest, UpAndDownFollowTheDocumentAfterRowsAreInserted) {
         {"Paste Sibling Subtree Before", "a0\n  a1\na2\n",
          [] {
              focusRow(1);
-             outlineAction(46);
+             outlineAction(editor(), 46);
              focusRow(0);
-             outlineAction(48);
+             outlineAction(editor(), 48);
          }},
         {"Undo of Cut Subtree", "a0\na1\n  a2\na3\n",
          [] {
              focusRow(1);
-             outlineAction(47);
+             outlineAction(editor(), 47);
              menu_handler(11);
          }},
     };

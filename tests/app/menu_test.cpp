@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filecommands.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::ElementsAre;
@@ -18,7 +19,7 @@ protected:
     static std::vector<std::string> recent() {
         std::vector<std::string> out;
         for (int i = 0; i < 10; ++i) {
-            if (recentFiles[i].text) out.push_back(recentFiles[i].text);
+            if (editor().menu.recentFiles[i].text) out.push_back(editor().menu.recentFiles[i].text);
         }
         return out;
     }
@@ -28,13 +29,13 @@ protected:
         bool empty = false;
         for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(recentFiles[i].index, 22 + i);
-            if (recentFiles[i].text) {
+            EXPECT_EQ(editor().menu.recentFiles[i].index, 22 + i);
+            if (editor().menu.recentFiles[i].text) {
                 EXPECT_FALSE(empty) << "a gap before a filled record";
-                EXPECT_EQ(recentFiles[i].type, ITEM_ACTIVE);
+                EXPECT_EQ(editor().menu.recentFiles[i].type, ITEM_ACTIVE);
             } else {
                 empty = true;
-                EXPECT_EQ(recentFiles[i].type, ITEM_END);
+                EXPECT_EQ(editor().menu.recentFiles[i].type, ITEM_END);
             }
         }
     }
@@ -71,13 +72,14 @@ TEST_F(MenuTest, RecentFilesKeepTheirOrder) {
     // clang-format on
     for (const RecentCase& c : cases) {
         SCOPED_TRACE(c.what);
-        resetMenus();
-        for (const std::string& p : c.adds) add_recent_file(p);
+        resetKesto();
+        for (const std::string& p : c.adds) editor().menu.addRecentFile(p);
         EXPECT_EQ(recent(), c.list);
         expectWellFormed();
         // "Last Opened" opens once there is a path to show.
-        EXPECT_EQ(fileMenu[fileLastOpened].type, c.list.empty() ? ITEM_INACTIVE : ITEM_SUBMENU);
-        EXPECT_EQ(fileMenu[fileLastOpened].submenu, recentFiles);
+        EXPECT_EQ(editor().menu.fileMenu[fileLastOpened].type,
+                  c.list.empty() ? ITEM_INACTIVE : ITEM_SUBMENU);
+        EXPECT_EQ(editor().menu.fileMenu[fileLastOpened].submenu, editor().menu.recentFiles);
     }
 }
 
@@ -116,19 +118,24 @@ TEST_F(MenuTest, EntriesFollowTheEditorState) {
     startOn("a\nb\n");
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.what);
-        currentItem = c.currentRow ? RowRef::at(1) : nullptr;
-        mainScreen->outlineEnabled = c.outline;
-        mainScreen->indentation = c.indentation;
-        mainScreen->openLast = c.openLast;
+        view().currentItem = c.currentRow ? RowRef::at(1) : nullptr;
+        editor().mainScreen->outlineEnabled = c.outline;
+        editor().mainScreen->indentation = c.indentation;
+        editor().mainScreen->openLast = c.openLast;
         view().undoStack.clear();
         if (c.undo) view().undoStack.push_back({0, 0, 0, "a"});
-        mainScreen->updateMenuStates();
+        editor().mainScreen->updateMenuStates();
         std::vector<int> kinds = {
-            mainMenu[mainEditLine].type,       mainMenu[mainNewLine].type,
-            mainMenu[mainEdit].type,           mainMenu[mainEditSeparator].type,
-            mainMenu[mainEditOutline].type,    mainMenu[mainUndo].type,
-            optionsMenu[optionsIndent2].type,  optionsMenu[optionsIndent4].type,
-            optionsMenu[optionsOpenLast].type, optionsMenu[optionsEnableOutline].type,
+            editor().menu.mainMenu[mainEditLine].type,
+            editor().menu.mainMenu[mainNewLine].type,
+            editor().menu.mainMenu[mainEdit].type,
+            editor().menu.mainMenu[mainEditSeparator].type,
+            editor().menu.mainMenu[mainEditOutline].type,
+            editor().menu.mainMenu[mainUndo].type,
+            editor().menu.optionsMenu[optionsIndent2].type,
+            editor().menu.optionsMenu[optionsIndent4].type,
+            editor().menu.optionsMenu[optionsOpenLast].type,
+            editor().menu.optionsMenu[optionsEnableOutline].type,
         };
         EXPECT_EQ(kinds, c.kinds);
     }
@@ -156,34 +163,34 @@ TEST_F(MenuTest, SwitchesMarkAtOnceAndIndentationAtTheNextOpening) {
     startOn("a\n");
     menu_handler(15);
     EXPECT_TRUE(view().showLineNumbers);
-    EXPECT_EQ(optionsMenu[optionsShowLineNumbers].type, ITEM_BULLET);
+    EXPECT_EQ(editor().menu.optionsMenu[optionsShowLineNumbers].type, ITEM_BULLET);
     EXPECT_EQ(view().rowLabel(0), "1");
     menu_handler(16);
-    EXPECT_TRUE(mainScreen->openLast);
-    EXPECT_EQ(optionsMenu[optionsOpenLast].type, ITEM_BULLET);
+    EXPECT_TRUE(editor().mainScreen->openLast);
+    EXPECT_EQ(editor().menu.optionsMenu[optionsOpenLast].type, ITEM_BULLET);
     menu_handler(19);
-    EXPECT_TRUE(mainScreen->outlineEnabled);
-    EXPECT_EQ(optionsMenu[optionsEnableOutline].type, ITEM_BULLET);
+    EXPECT_TRUE(editor().mainScreen->outlineEnabled);
+    EXPECT_EQ(editor().menu.optionsMenu[optionsEnableOutline].type, ITEM_BULLET);
     // Each flips back.
     menu_handler(15);
     menu_handler(16);
     menu_handler(19);
     EXPECT_FALSE(view().showLineNumbers);
     EXPECT_EQ(view().rowLabel(0), "");
-    EXPECT_FALSE(mainScreen->openLast);
-    EXPECT_FALSE(mainScreen->outlineEnabled);
+    EXPECT_FALSE(editor().mainScreen->openLast);
+    EXPECT_FALSE(editor().mainScreen->outlineEnabled);
     for (int entry : {optionsShowLineNumbers, optionsOpenLast, optionsEnableOutline})
-        EXPECT_EQ(optionsMenu[entry].type, ITEM_ACTIVE);
+        EXPECT_EQ(editor().menu.optionsMenu[entry].type, ITEM_ACTIVE);
 
     menu_handler(55);
-    EXPECT_EQ(mainScreen->indentation, 4);
-    EXPECT_EQ(optionsMenu[optionsIndent4].type, ITEM_ACTIVE);
+    EXPECT_EQ(editor().mainScreen->indentation, 4);
+    EXPECT_EQ(editor().menu.optionsMenu[optionsIndent4].type, ITEM_ACTIVE);
     size_t mark = traceMark();
     holdOkOn(0);
     EXPECT_TRUE(tracedSince(mark, "    2 54 \"Indent 2\""));
     EXPECT_TRUE(tracedSince(mark, "    7 55 \"Indent 4\""));
     run("menu Options > Indent 2");
-    EXPECT_EQ(mainScreen->indentation, 2);
+    EXPECT_EQ(editor().mainScreen->indentation, 2);
 }
 
 TEST_F(MenuTest, IndicesWithoutACommandDoNothing) {
@@ -213,15 +220,15 @@ TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
     writeFile("a.txt", "a1\na2\n");
     writeFile("b.txt", "b1\n");
     startOn("doc\n");
-    add_recent_file(path("gone.txt"));
-    add_recent_file(path("b.txt"));
-    add_recent_file(path("a.txt"));
+    editor().menu.addRecentFile(path("gone.txt"));
+    editor().menu.addRecentFile(path("b.txt"));
+    editor().menu.addRecentFile(path("a.txt"));
     view().undoStack.push_back({0, 0, 0, "old"});
 
     size_t mark = traceMark();
     menu_handler(23);  // b.txt, the second
     EXPECT_THAT(rows(), ElementsAre("b1"));
-    EXPECT_EQ(mainScreen->fileName, path("b.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("b.txt"));
     EXPECT_TRUE(view().undoStack.empty());
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt"), path("a.txt"), path("gone.txt")}));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -231,7 +238,7 @@ TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
     EXPECT_TRUE(tracedSince(
         mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("b1"));
-    EXPECT_EQ(mainScreen->fileName, path("b.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("b.txt"));
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt"), path("a.txt"), path("gone.txt")}));
     // In every case the screen is repainted.
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -272,9 +279,9 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         resetKesto();
         emu::reset();
         startOn(c.in + "\nsecond\n");
-        mainScreen->setLineNumbers(true);
+        editor().mainScreen->setLineNumbers(true);
         focusRow(1);
-        currentItem = RowRef::at(1);
+        view().currentItem = RowRef::at(1);
         view().undoStack.push_back({0, 1, 0, "x"});
         size_t mark = traceMark();
         menu_handler(c.action);
@@ -284,9 +291,9 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         // record and its group; an unchanged text makes none.
         EXPECT_EQ(view().undoStack.size(), c.out != c.in ? 3u : 1u);
         EXPECT_EQ(view().modified, c.out != c.in);
-        EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
         EXPECT_THAT(labels(), ElementsAre("1", "2"));
-        EXPECT_EQ(currentItem.index(), 1);
+        EXPECT_EQ(view().currentItem.index(), 1);
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
         if (c.out == c.in) continue;
         // One Undo takes the conversion back and leaves the older record.
@@ -312,10 +319,10 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndOneUndoTakesItBack) {
     for (int i = 0; i < 5000; ++i) part += "p" + std::to_string(i) + "\n";
     writeFile("part.txt", part);
     startOn("a\nb\nc\n");
-    mainScreen->setLineNumbers(true);
+    editor().mainScreen->setLineNumbers(true);
     focusRow(0);
     size_t mark = traceMark();
-    importChosenPath(path("part.txt"));
+    importChosenPath(editor(), path("part.txt"));
     EXPECT_EQ(view().rowCount(), 5003u);
     EXPECT_EQ(view().rowString(1), "p0");
     EXPECT_EQ(view().rowString(5001), "b");
@@ -325,10 +332,10 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndOneUndoTakesItBack) {
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     EXPECT_EQ(view().undoStack.size(), 5001u);
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
     // The failed import changes nothing and records nothing.
     mark = traceMark();
-    importChosenPath(path("missing.txt"));
+    importChosenPath(editor(), path("missing.txt"));
     EXPECT_TRUE(tracedSince(
         mark, "Message 4 \"Error\" \"Can't open file:" + path("missing.txt") + "\" 50000"));
     EXPECT_EQ(view().rowCount(), 5003u);

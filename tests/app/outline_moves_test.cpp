@@ -132,10 +132,10 @@ TEST_F(OutlineMovesTest, EachCommandChangesTheTreeAndOneUndoRestoresIt) {
     };
     for (const MoveCase& c : cases) {
         startOn(c.doc);
-        mainScreen->indentation = c.unit;
+        editor().mainScreen->indentation = c.unit;
         focusRow(c.focus);
         size_t mark = traceMark();
-        outlineAction(c.action);
+        outlineAction(editor(), c.action);
         EXPECT_THAT(rows(), ElementsAreArray(c.after)) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
@@ -166,10 +166,10 @@ TEST_F(OutlineMovesTest, CommandsWithNothingToDoChangeAndPushNothing) {
     for (const MoveCase& c : cases) {
         startOn(c.doc);
         writeFile("kestobuffer.txt", "untouched");
-        mainScreen->indentation = c.unit;
+        editor().mainScreen->indentation = c.unit;
         focusRow(c.focus);
         size_t mark = traceMark();
-        outlineAction(c.action);
+        outlineAction(editor(), c.action);
         EXPECT_THAT(rows(), ElementsAreArray(c.doc)) << c.what;
         EXPECT_TRUE(view().undoStack.empty()) << c.what;
         EXPECT_FALSE(view().modified) << c.what;
@@ -183,7 +183,7 @@ TEST_F(OutlineMovesTest, CommandsWithNothingToDoChangeAndPushNothing) {
 TEST_F(OutlineMovesTest, ShiftPushesOneEditPerLineThenAGroup) {
     startOn({"A", "  B", "  C", "D"});
     focusRow(0);
-    outlineAction(kDemote);
+    outlineAction(editor(), kDemote);
     const auto& stack = view().undoStack;
     ASSERT_EQ(stack.size(), 4u);
     for (int k = 0; k < 3; ++k) {
@@ -200,7 +200,7 @@ TEST_F(OutlineMovesTest, ShiftPushesOneEditPerLineThenAGroup) {
 TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
     startOn({"A", "  a", "B", "C"});
     focusRow(0);
-    outlineAction(kDown);
+    outlineAction(editor(), kDown);
     EXPECT_THAT(rows(), ElementsAre("B", "A", "  a", "C"));
     const auto& stack = view().undoStack;
     ASSERT_EQ(stack.size(), 7u);
@@ -215,21 +215,21 @@ TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
     EXPECT_EQ(stack[6].kind, 6);
     EXPECT_EQ(stack[6].row, -1);
     EXPECT_TRUE(view().modified);
-    EXPECT_EQ(currentItem.index(), 2);  // the last inserted line
+    EXPECT_EQ(view().currentItem.index(), 2);  // the last inserted line
 }
 
 TEST_F(OutlineMovesTest, TheFocusStaysBehindSoASecondMoveMovesTheNextLine) {
     startOn({"Q", "  q", "N", "T", "U"});
     focusRow(0);
-    outlineAction(kDown);
+    outlineAction(editor(), kDown);
     EXPECT_THAT(rows(), ElementsAre("N", "Q", "  q", "T", "U"));
     EXPECT_EQ(view().rowString(view().selectedIndex()), "N");
-    outlineAction(kDown);
+    outlineAction(editor(), kDown);
     EXPECT_THAT(rows(), ElementsAre("Q", "  q", "N", "T", "U"));
     // The moved subtree is what the clipboard holds now.
     EXPECT_EQ(readFile("kestobuffer.txt"), "N\n");
     focusRow(4);
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_THAT(rows(), ElementsAre("Q", "  q", "N", "T", "N", "U"));
     menu_handler(11);
     menu_handler(11);

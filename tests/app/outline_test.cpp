@@ -225,27 +225,27 @@ TEST_F(OutlineViewTest, ViewShowsTheWorkedExampleOnTheCurrentLine) {
     startOn("Plan\n  * Goals_short_long\n  # private\n    hidden child\n  Risks\n");
     focusRow(3);  // the hidden child: the position is on "Risks"
     size_t mark = traceMark();
-    outlineAction(39);
+    outlineAction(editor(), 39);
     EXPECT_EQ(emu::openUi(), "contents");
     EXPECT_THAT(
         contentsSince(mark),
         ElementsAre("OpenContents 6 5", "  1 0 \"Plan\"", "  2 1 \"* Goals\"", "  3 2 \"...\"",
                     "  4 3 \"short\"", "  4 4 \"long\"", "  2 5 \"Risks\""));
-    EXPECT_EQ(outlineCount, 6);
-    EXPECT_EQ(outlineLines[3], 1);
+    EXPECT_EQ(editor().outline.count, 6);
+    EXPECT_EQ(editor().outline.lines[3], 1);
 }
 
 TEST_F(OutlineViewTest, ChoosingAPlainEntrySelectsItsLineAndReportsIt) {
     startOn("a\nb\n  c\nd\n");
-    outlineAction(39);
+    outlineAction(editor(), 39);
     std::string err = stderrOf([] { run("toc 2"); });
     EXPECT_EQ(err, path("doc.txt") + ": c\n");
     EXPECT_EQ(view().selectedIndex(), 2);
-    EXPECT_EQ(outlineCount, 0);  // released
+    EXPECT_EQ(editor().outline.count, 0);  // released
     EXPECT_EQ(emu::openUi(), "");
     // Every entry of a markup-free document selects its own line.
     for (int k = 0; k < 4; ++k) {
-        outlineAction(39);
+        outlineAction(editor(), 39);
         stderrOf([k] { run("toc " + std::to_string(k)); });
         EXPECT_EQ(view().selectedIndex(), k);
     }
@@ -254,18 +254,18 @@ TEST_F(OutlineViewTest, ChoosingAPlainEntrySelectsItsLineAndReportsIt) {
 TEST_F(OutlineViewTest, ClosingWithoutAChoiceChangesNothing) {
     startOn("a\n  b\nc\n");
     focusRow(1);
-    int current = currentItem.index();
-    outlineAction(39);
+    int current = view().currentItem.index();
+    outlineAction(editor(), 39);
     size_t mark = traceMark();
     std::string err = stderrOf([] { run("cancel"); });
     EXPECT_EQ(err, "");
     EXPECT_THAT(rows(), ElementsAre("a", "  b", "c"));
     EXPECT_EQ(view().selectedIndex(), 1);
-    EXPECT_EQ(currentItem.index(), current);
+    EXPECT_EQ(view().currentItem.index(), current);
     // The table is released: on a long document it is most of the memory.
-    EXPECT_EQ(outlineCount, 0);
-    EXPECT_TRUE(outlineEntries.empty());
-    EXPECT_EQ(outlineEntries.capacity(), 0u);
+    EXPECT_EQ(editor().outline.count, 0);
+    EXPECT_TRUE(editor().outline.entries.empty());
+    EXPECT_EQ(editor().outline.entries.capacity(), 0u);
     EXPECT_FALSE(tracedSince(mark, "-> contents 0"));
     // Positions outside the table do nothing.
     outline_toc_hndl(3);
@@ -279,13 +279,13 @@ TEST_F(OutlineViewTest, TableGrowsPastATousandEntries) {
     startOn(doc);
     focusRow(2999);
     size_t mark = traceMark();
-    outlineAction(39);
+    outlineAction(editor(), 39);
     // Three entries a line: the head, "..." and the tail.
-    ASSERT_EQ(outlineCount, 9000);
+    ASSERT_EQ(editor().outline.count, 9000);
     EXPECT_TRUE(tracedSince(mark, "OpenContents 9000 8997"));
-    EXPECT_STREQ(outlineEntries[8999].text, "tail");
-    EXPECT_EQ(outlineEntries[8999].position, 8999);
-    EXPECT_EQ(outlineLines[8999], 2999);
+    EXPECT_STREQ(editor().outline.entries[8999].text, "tail");
+    EXPECT_EQ(editor().outline.entries[8999].position, 8999);
+    EXPECT_EQ(editor().outline.lines[8999], 2999);
     focusRow(0);
     stderrOf([] { outline_toc_hndl(8998); });
     EXPECT_EQ(view().selectedIndex(), 2999);
@@ -293,21 +293,21 @@ TEST_F(OutlineViewTest, TableGrowsPastATousandEntries) {
 
 TEST_F(OutlineViewTest, IndentationChangesLevelsAtOnceWithoutTouchingText) {
     startOn("a\n  b\n    c\n");
-    EXPECT_EQ(outlineLevel("    c"), 3);
-    outlineAction(55);
-    EXPECT_EQ(mainScreen->indentation, 4);
-    EXPECT_EQ(outlineLevel("    c"), 2);
-    EXPECT_EQ(outlineLevel("  b"), 2);
+    EXPECT_EQ(editor().mainScreen->outlineLevel("    c"), 3);
+    outlineAction(editor(), 55);
+    EXPECT_EQ(editor().mainScreen->indentation, 4);
+    EXPECT_EQ(editor().mainScreen->outlineLevel("    c"), 2);
+    EXPECT_EQ(editor().mainScreen->outlineLevel("  b"), 2);
     EXPECT_THAT(rows(), ElementsAre("a", "  b", "    c"));
-    outlineAction(54);
-    EXPECT_EQ(mainScreen->indentation, 2);
+    outlineAction(editor(), 54);
+    EXPECT_EQ(editor().mainScreen->indentation, 2);
 }
 
 TEST_F(OutlineViewTest, UnknownIndicesAreReportedOnStandardOutput) {
     startOn("a\n");
     for (int index : {49, 56, 1000}) {
         ::testing::internal::CaptureStdout();
-        outlineAction(index);
+        outlineAction(editor(), index);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
                   "Index " + std::to_string(index) + " not handled\n");
     }
@@ -317,7 +317,7 @@ TEST_F(OutlineViewTest, UnknownIndicesAreReportedOnStandardOutput) {
 TEST_F(OutlineViewTest, ViewOfAnEmptyDocumentOpensWithNoEntries) {
     startOn("");
     size_t mark = traceMark();
-    outlineAction(39);
+    outlineAction(editor(), 39);
     EXPECT_TRUE(tracedSince(mark, "OpenContents 0 0"));
     run("cancel");
 }

@@ -22,7 +22,7 @@ protected:
         writeFile("doc.txt", "a\nb\n");
         start({path("doc.txt")});
     }
-    static KestoPref& prefs() { return *mainScreen->prefDialog; }
+    static KestoPref& prefs() { return *editor().mainScreen->prefDialog; }
     static std::vector<std::string> boxTexts() {
         KestoPref& p = prefs();
         return {p.viewOutlineBox.getText(), p.quickSaveBox.getText(), p.insertAfterBox.getText(),
@@ -214,7 +214,7 @@ TEST_F(PrefsTest, SettingsAreWrittenWithTheOthersOnQuit) {
     run("menu 30 min");
     run("key UP");
     run("key OK");
-    save_settings();
+    saveSettings(editor());
     std::string cfg = readFile("config/kesto.cfg");
     EXPECT_THAT(cfg, HasSubstr("ViewOutline=0\n"));
     EXPECT_THAT(cfg, HasSubstr("QuickSave=8\n"));
@@ -265,7 +265,7 @@ TEST_F(PrefsTest, AnIntervalThatIsNotAPositiveNumberNeverSaves) {
         run("wait 3600000");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(readFile("doc.txt"), "a\nb\n");
-        EXPECT_EQ(autosaveInterval, 0);
+        EXPECT_EQ(editor().mainScreen->prefDialog->autosaveInterval, 0);
     }
 }
 

@@ -30,7 +30,7 @@ std::string document() {
 
 // Types a number on the open keypad by tapping its keys.
 void tapNumber(const std::string& digits) {
-    const PBNumericSelector& k = *gotoSelector;
+    const PBNumericSelector& k = *editor().gotoSelector;
     for (char ch : digits) {
         int d = ch - '0';
         int row = d == 0 ? 4 : (d - 1) / 3 + 1, column = d == 0 ? 1 : (d - 1) % 3;

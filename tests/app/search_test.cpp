@@ -28,8 +28,8 @@ protected:
     // Find chosen from the menu held on row i.
     static SearchDialog& openFind(int i) {
         menuOn(i, "Search > Find");
-        EXPECT_NE(mainScreen->searchDialog, nullptr);
-        return *mainScreen->searchDialog;
+        EXPECT_NE(editor().mainScreen->searchDialog, nullptr);
+        return *editor().mainScreen->searchDialog;
     }
     // One press of "Find": the row it selected, or -1 with the message seen
     // (and dismissed).
@@ -219,7 +219,7 @@ TEST_F(SearchTest, LayoutFollowsTheScreenWidthAndKeepsTheDialogsY) {
         emu::reset(c.screenW, c.screenH);
         startWith({"a"});
         SearchDialog& d = openFind(0);
-        d.y = c.dialogY;
+        d.placeAt(c.dialogY);
         d.layout();
         int t = PBDialog::captionBarHeight();
         auto at = [&](Rect r, int dy) { return Rect{r.x, r.y + dy, r.w, r.h}; };

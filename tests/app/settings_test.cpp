@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::HasSubstr;
@@ -20,7 +21,8 @@ class SettingsTest : public EditorTest {
 protected:
     static std::vector<std::string> recent() {
         std::vector<std::string> out;
-        for (int i = 0; i < 10 && recentFiles[i].text; ++i) out.push_back(recentFiles[i].text);
+        for (int i = 0; i < 10 && editor().menu.recentFiles[i].text; ++i)
+            out.push_back(editor().menu.recentFiles[i].text);
         return out;
     }
     static std::string font() { return fontSpec(view().getFont()); }
@@ -31,14 +33,15 @@ TEST_F(SettingsTest, AnEmptyStoreGivesTheDefaults) {
     EXPECT_EQ(font(), "LiberationMono.ttf,22");
     EXPECT_EQ(GetOrientation(), 0);
     EXPECT_FALSE(view().showLineNumbers);
-    EXPECT_FALSE(mainScreen->openLast);
-    EXPECT_FALSE(mainScreen->outlineEnabled);
-    EXPECT_EQ(mainScreen->indentation, 2);
+    EXPECT_FALSE(editor().mainScreen->openLast);
+    EXPECT_FALSE(editor().mainScreen->outlineEnabled);
+    EXPECT_EQ(editor().mainScreen->indentation, 2);
     EXPECT_TRUE(recent().empty());
-    EXPECT_EQ(fileMenu[fileLastOpened].type, ITEM_INACTIVE);
+    EXPECT_EQ(editor().menu.fileMenu[fileLastOpened].type, ITEM_INACTIVE);
     for (const char* action : {"ViewOutline", "QuickSave", "InsertAfter", "OpenMenu"}) {
-        auto it = mainScreen->prefDialog->bindings.find(action);
-        EXPECT_TRUE(it == mainScreen->prefDialog->bindings.end() || it->second == 0) << action;
+        auto it = editor().mainScreen->prefDialog->bindings.find(action);
+        EXPECT_TRUE(it == editor().mainScreen->prefDialog->bindings.end() || it->second == 0)
+            << action;
     }
 }
 
@@ -93,13 +96,13 @@ TEST_F(SettingsTest, DamagedValuesNeitherCrashNorStopTheStart) {
         emu::reset();
         writeFile("config/kesto.cfg", c.store);
         start();
-        ASSERT_NE(mainScreen, nullptr);
+        ASSERT_NE(editor().mainScreen, nullptr);
         EXPECT_EQ(font(), c.font);
         EXPECT_EQ(GetOrientation(), c.orientation);
-        EXPECT_EQ(mainScreen->width, ScreenWidth());
+        EXPECT_EQ(editor().mainScreen->width, ScreenWidth());
         EXPECT_EQ(view().height, ScreenHeight());
         EXPECT_EQ(view().showLineNumbers, c.lineNumbers);
-        EXPECT_EQ(mainScreen->indentation, c.indentation);
+        EXPECT_EQ(editor().mainScreen->indentation, c.indentation);
         EXPECT_EQ(recent(), c.recent);
         // The editor still works.
         std::string err;
@@ -114,11 +117,11 @@ TEST_F(SettingsTest, WritingKeepsUnknownAndSurplusKeys) {
     writeFile("config/kesto.cfg", "Mine=keep me\nRF0=x\nRF1=x\nRF2=y\nRF5=stale\nViewOutline=0\n");
     start();
     ASSERT_EQ(recent(), (std::vector<std::string>{"x", "y", "stale"}));
-    add_recent_file("new");
+    editor().menu.addRecentFile("new");
     menu_handler(15);
     menu_handler(55);
-    save_settings();
-    EXPECT_EQ(config, nullptr);
+    saveSettings(editor());
+    EXPECT_EQ(editor().config, nullptr);
     std::string cfg = readFile("config/kesto.cfg");
     for (const char* line :
          {"Mine=keep me\n", "RF0=new\n", "RF1=x\n", "RF2=y\n", "RF3=stale\n", "RF5=stale\n",
@@ -127,7 +130,7 @@ TEST_F(SettingsTest, WritingKeepsUnknownAndSurplusKeys) {
         EXPECT_THAT(cfg, HasSubstr(line));
     EXPECT_THAT(cfg, Not(HasSubstr("RF4=")));
     // A second call has no store left and does nothing.
-    save_settings();
+    saveSettings(editor());
     EXPECT_EQ(readFile("config/kesto.cfg"), cfg);
 }
 

@@ -18,12 +18,12 @@ class StartupTest : public EditorTest {};
 
 TEST_F(StartupTest, WithoutAFileTheDocumentIsTheHintRow) {
     start();
-    ASSERT_NE(mainScreen, nullptr);
+    ASSERT_NE(editor().mainScreen, nullptr);
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
-    EXPECT_EQ(mainScreen->fileName, "");
+    EXPECT_EQ(editor().mainScreen->fileName, "");
     EXPECT_FALSE(view().modified);
     // The hint is an ordinary row: saving writes it as the only line.
-    ASSERT_TRUE(mainScreen->saveFile(path("hint.txt")));
+    ASSERT_TRUE(editor().mainScreen->saveFile(path("hint.txt")));
     EXPECT_EQ(readFile("hint.txt"), "Long OK or Long tap for menu\n");
 }
 
@@ -33,7 +33,7 @@ struct StartCase {
     std::string fileName;  // "@" likewise
     int selected;          // after the first repaint
     bool selectMode;
-    std::string message;   // an error the start shows, "" for none
+    std::string message;  // an error the start shows, "" for none
 };
 
 std::string expand(const std::string& s, const std::string& dir) {
@@ -61,7 +61,11 @@ TEST_F(StartupTest, CommandLineChoosesFileLineAndSelectMode) {
         {{"-l", "5"}, {hint}, "", 0, false, ""},
         // A single argument is always the file name.
         {{"-s"}, {}, "", -1, false, "Message 4 \"Error\" \"Can't open file:-s\" 50000"},
-        {{"@/none.txt"}, {}, "", -1, false,
+        {{"@/none.txt"},
+         {},
+         "",
+         -1,
+         false,
          "Message 4 \"Error\" \"Can't open file:@/none.txt\" 50000"},
     };
     for (const StartCase& c : cases) {
@@ -75,11 +79,11 @@ TEST_F(StartupTest, CommandLineChoosesFileLineAndSelectMode) {
         std::vector<std::string> args;
         for (const std::string& a : c.args) args.push_back(expand(a, dir()));
         start(args);
-        ASSERT_NE(mainScreen, nullptr);
+        ASSERT_NE(editor().mainScreen, nullptr);
         EXPECT_EQ(rows(), c.rows);
-        EXPECT_EQ(mainScreen->fileName, expand(c.fileName, dir()));
+        EXPECT_EQ(editor().mainScreen->fileName, expand(c.fileName, dir()));
         EXPECT_EQ(view().selectedIndex(), c.selected);
-        EXPECT_EQ(mainScreen->selectMode, c.selectMode);
+        EXPECT_EQ(editor().mainScreen->selectMode, c.selectMode);
         if (!c.message.empty()) {
             EXPECT_TRUE(tracedSince(0, expand(c.message, dir())));
         } else {
@@ -104,8 +108,9 @@ TEST_F(StartupTest, UnopenableSettingsStoreIsNamedAndNothingStarts) {
     writeFile("config/kesto.cfg/placeholder", "");
     writeFile("a.txt", "a\n");
     start({path("a.txt")});
-    EXPECT_EQ(mainScreen, nullptr);
-    EXPECT_TRUE(tracedSince(0, "Message 4 \"Error\" \"Can't open settings file:" + cfg + "\" 50000"));
+    EXPECT_EQ(editor().mainScreen, nullptr);
+    EXPECT_TRUE(
+        tracedSince(0, "Message 4 \"Error\" \"Can't open settings file:" + cfg + "\" 50000"));
     run("dismiss");
     // Later events reach nothing, and nothing breaks.
     size_t mark = traceMark();
@@ -120,8 +125,8 @@ TEST_F(StartupTest, StoredOrientationLaysTheScreenOutForItsSize) {
     start();
     EXPECT_TRUE(tracedSince(0, "SetOrientation 1"));
     EXPECT_EQ(ScreenWidth(), 800);
-    EXPECT_EQ(mainScreen->width, 800);
-    EXPECT_EQ(mainScreen->height, 600);
+    EXPECT_EQ(editor().mainScreen->width, 800);
+    EXPECT_EQ(editor().mainScreen->height, 600);
     EXPECT_EQ(view().width, 800);
     EXPECT_EQ(view().height, 600);
     // The last repaint covers the turned screen.
@@ -134,16 +139,16 @@ TEST_F(StartupTest, StoredOrientationLaysTheScreenOutForItsSize) {
 
 TEST_F(StartupTest, OpenLastReopensTheFirstRecentFile) {
     writeFile("last.txt", "one\ntwo\n");
-    writeFile("config/kesto.cfg", "OpenLast=1\nRF0=" + path("last.txt") + "\nRF1=" +
-                                      path("other.txt") + "\n");
+    writeFile("config/kesto.cfg",
+              "OpenLast=1\nRF0=" + path("last.txt") + "\nRF1=" + path("other.txt") + "\n");
     start();
     EXPECT_THAT(rows(), ElementsAre("one", "two"));
-    EXPECT_EQ(mainScreen->fileName, path("last.txt"));
-    EXPECT_TRUE(mainScreen->openLast);
-    EXPECT_EQ(optionsMenu[optionsOpenLast].type, ITEM_BULLET);
-    ASSERT_NE(recentFiles[0].text, nullptr);
-    EXPECT_EQ(std::string(recentFiles[0].text), path("last.txt"));
-    EXPECT_EQ(std::string(recentFiles[1].text), path("other.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName, path("last.txt"));
+    EXPECT_TRUE(editor().mainScreen->openLast);
+    EXPECT_EQ(editor().menu.optionsMenu[optionsOpenLast].type, ITEM_BULLET);
+    ASSERT_NE(editor().menu.recentFiles[0].text, nullptr);
+    EXPECT_EQ(std::string(editor().menu.recentFiles[0].text), path("last.txt"));
+    EXPECT_EQ(std::string(editor().menu.recentFiles[1].text), path("other.txt"));
 }
 
 TEST_F(StartupTest, FileOnTheCommandLineWinsOverOpenLast) {
@@ -165,21 +170,21 @@ TEST_F(StartupTest, OpenLastWithLineOnlyStillReopens) {
 TEST_F(StartupTest, RecentFileThatIsGoneKeepsTheHintRow) {
     writeFile("config/kesto.cfg", "OpenLast=1\nRF0=" + path("gone.txt") + "\n");
     start();
-    EXPECT_TRUE(tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") +
-                                   "\" 50000"));
+    EXPECT_TRUE(
+        tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
-    EXPECT_EQ(mainScreen->fileName, "");
+    EXPECT_EQ(editor().mainScreen->fileName, "");
     // It stays in the list.
-    ASSERT_NE(recentFiles[0].text, nullptr);
-    EXPECT_EQ(std::string(recentFiles[0].text), path("gone.txt"));
+    ASSERT_NE(editor().menu.recentFiles[0].text, nullptr);
+    EXPECT_EQ(std::string(editor().menu.recentFiles[0].text), path("gone.txt"));
 }
 
 TEST_F(StartupTest, RecentFolderIsRefusedAndChangesNothing) {
     writeFile("folder/inside.txt", "x\n");
     writeFile("config/kesto.cfg", "OpenLast=1\nRF0=" + path("folder") + "\n");
     start();
-    EXPECT_TRUE(tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("folder") +
-                                   "\" 50000"));
+    EXPECT_TRUE(
+        tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("folder") + "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
 }
 
@@ -229,7 +234,7 @@ TEST_F(StartupTest, QuitModifiedAsksAndNoKeepsEverything) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(countSince(mark, "CloseApp"), 0);
     EXPECT_EQ(readFile("config/kesto.cfg"), "");
-    EXPECT_NE(config, nullptr);
+    EXPECT_NE(editor().config, nullptr);
 }
 
 TEST_F(StartupTest, QuitModifiedAnsweredYesSavesSettingsAndCloses) {
@@ -245,7 +250,7 @@ TEST_F(StartupTest, QuitModifiedAnsweredYesSavesSettingsAndCloses) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(tracedSince(mark, "CloseApp"));
     EXPECT_THAT(readFile("config/kesto.cfg"), HasSubstr("Indentation=2\n"));
-    EXPECT_EQ(config, nullptr);
+    EXPECT_EQ(editor().config, nullptr);
 }
 
 TEST_F(StartupTest, SelectModeEditLineReportsTheLineAndSkipsSettings) {
@@ -290,7 +295,7 @@ class HandlerTest : public EditorTest {};
 TEST_F(HandlerTest, InitialisationAloneReportsHandled) {
     writeFile("a.txt", "a\nb\n");
     start({path("a.txt")});
-    ASSERT_NE(mainScreen, nullptr);
+    ASSERT_NE(editor().mainScreen, nullptr);
     // The main screen uses a repaint and a held OK, but the platform is
     // told 0 for every event other than the initialisation.
     EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);
@@ -304,7 +309,7 @@ TEST_F(HandlerTest, InitialisationAloneReportsHandled) {
 TEST_F(HandlerTest, WithoutAStoreEventsReachNothing) {
     writeFile("config/kesto.cfg/inside", "");
     EXPECT_EQ(main_iv_handler(EVT_INIT, 0, 0), 1);
-    EXPECT_EQ(mainScreen, nullptr);
+    EXPECT_EQ(editor().mainScreen, nullptr);
     run("dismiss");
     size_t mark = traceMark();
     EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filecommands.h"
 #include "app/outline.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/filesizelimit.h"
@@ -65,10 +66,10 @@ TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
     };
     for (const CopyCase& c : cases) {
         startOn(lines(c.doc));
-        mainScreen->indentation = c.unit;
+        editor().mainScreen->indentation = c.unit;
         focusRow(c.focus);
         size_t mark = traceMark();
-        outlineAction(46);
+        outlineAction(editor(), 46);
         EXPECT_EQ(clipboard(), c.bytes) << c.what;
         EXPECT_THAT(rows(), ElementsAreArray(c.doc)) << c.what;
         EXPECT_TRUE(view().undoStack.empty()) << c.what;
@@ -91,7 +92,7 @@ TEST_F(SubtreeTest, AnEmptyLineSurvivesCutAndPasteAndExportAndImport) {
     auto putBack = [](int at, const std::string& file) {
         bool before = static_cast<size_t>(at) < view().rowCount();
         focusRow(before ? at : at - 1);
-        importSubtreeFile(file, 0, before);
+        importSubtreeFile(editor(), file, importAsSibling, before);
     };
     const Case cases[] = {
         {"an empty line", {"A", "", "B"}, 1},
@@ -102,15 +103,15 @@ TEST_F(SubtreeTest, AnEmptyLineSurvivesCutAndPasteAndExportAndImport) {
         SCOPED_TRACE(c.what);
         startOn(lines(c.doc));
         focusRow(c.focus);
-        outlineAction(47);
+        outlineAction(editor(), 47);
         ASSERT_EQ(view().rowCount(), c.doc.size() - 1);
         putBack(c.focus, path("kestobuffer.txt"));
         EXPECT_THAT(rows(), ElementsAreArray(c.doc));
 
         focusRow(c.focus);
-        ASSERT_TRUE(exportSubtree(path("one.txt")));
+        ASSERT_TRUE(exportSubtree(editor(), path("one.txt")));
         EXPECT_EQ(readFile("one.txt"), "\n");
-        outlineAction(42);
+        outlineAction(editor(), 42);
         putBack(c.focus, path("one.txt"));
         EXPECT_THAT(rows(), ElementsAreArray(c.doc));
         resetKesto();
@@ -121,7 +122,7 @@ TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
     startOn("a\n  b\nc\n");
     std::FILE* f = std::fopen(path("out.txt").c_str(), "w");
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(writeSubtree(view(), 0, f));
+    EXPECT_TRUE(writeSubtree(*editor().mainScreen, 0, f));
     // Flushed: readable before the stream is closed.
     EXPECT_EQ(readFile("out.txt"), "a\n  b\n");
     std::fclose(f);
@@ -131,7 +132,7 @@ TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
     startOn("r\n  a\n    b\n  c\nd\n");
     focusRow(1);
     size_t mark = traceMark();
-    outlineAction(47);
+    outlineAction(editor(), 47);
     EXPECT_EQ(clipboard(), "a\n  b\n");
     EXPECT_THAT(rows(), ElementsAre("r", "  c", "d"));
     EXPECT_TRUE(view().modified);
@@ -151,15 +152,15 @@ TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
 TEST_F(SubtreeTest, CutThenPasteElsewhereUndoesInTwoSteps) {
     startOn("A\n  a1\nB\n  b1\n");
     focusRow(0);
-    outlineAction(47);
+    outlineAction(editor(), 47);
     EXPECT_THAT(rows(), ElementsAre("B", "  b1"));
     focusRow(1);
     size_t mark = traceMark();
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_THAT(rows(), ElementsAre("B", "  A", "    a1", "  b1"));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    EXPECT_EQ(currentItem.index(), 2);        // the last inserted line
-    EXPECT_EQ(view().selectedIndex(), 3);     // the focus stays
+    EXPECT_EQ(view().currentItem.index(), 2);  // the last inserted line
+    EXPECT_EQ(view().selectedIndex(), 3);      // the focus stays
     undo();
     EXPECT_THAT(rows(), ElementsAre("B", "  b1"));
     undo();
@@ -170,7 +171,7 @@ TEST_F(SubtreeTest, PasteBeforeIndentsForTheLinesLevel) {
     startOn("x\n  y\n    z\n");
     writeFile("kestobuffer.txt", "A\n  B\n    C");
     focusRow(2);
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_THAT(rows(), ElementsAre("x", "  y", "    A", "      B", "        C", "    z"));
     ASSERT_EQ(view().undoStack.size(), 4u);
     for (int k = 0; k < 3; ++k) {
@@ -190,7 +191,7 @@ TEST_F(SubtreeTest, PasteBeforeIndentsForTheLinesLevel) {
 TEST_F(SubtreeTest, PasteWithoutAClipboardReportsItAndChangesNothing) {
     startOn("a\n");
     size_t mark = traceMark();
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
     EXPECT_THAT(rows(), ElementsAre("a"));
     EXPECT_TRUE(view().undoStack.empty());
@@ -200,26 +201,32 @@ struct ImportCase {
     const char* what;
     std::string file;
     int focus;
-    int extra;
+    ImportLevel level;
     std::vector<std::string> rows;
 };
 
 TEST_F(SubtreeTest, ImportPlacesTheFilesLinesAtTheAnchor) {
+    // clang-format off
     const ImportCase cases[] = {
-        {"as a child of a level-1 line", "p\n  q\n", 0, 1, {"A", "  p", "    q", "  a1", "B"}},
+        {"as a child of a level-1 line", "p\n  q\n", 0, importAsChild,
+         {"A", "  p", "    q", "  a1", "B"}},
         // As a sibling the lines go straight below the line, so its
         // children now belong to the last imported line.
-        {"as a sibling of a level-1 line", "p\n  q\n", 0, 0, {"A", "p", "  q", "  a1", "B"}},
-        {"no line end at the end", "p\nq", 2, 0, {"A", "  a1", "B", "p", "q"}},
-        {"a carriage return stays", "p\r\nq\r\n", 2, 0, {"A", "  a1", "B", "p\r", "q\r"}},
-        {"empty lines inside", "p\n\nq\n", 1, 0, {"A", "  a1", "  p", "  ", "  q", "B"}},
+        {"as a sibling of a level-1 line", "p\n  q\n", 0, importAsSibling,
+         {"A", "p", "  q", "  a1", "B"}},
+        {"no line end at the end", "p\nq", 2, importAsSibling, {"A", "  a1", "B", "p", "q"}},
+        {"a carriage return stays", "p\r\nq\r\n", 2, importAsSibling,
+         {"A", "  a1", "B", "p\r", "q\r"}},
+        {"empty lines inside", "p\n\nq\n", 1, importAsSibling,
+         {"A", "  a1", "  p", "  ", "  q", "B"}},
     };
+    // clang-format on
     for (const ImportCase& c : cases) {
         startOn("A\n  a1\nB\n");
         writeFile("in.txt", c.file);
         focusRow(c.focus);
         size_t mark = traceMark();
-        EXPECT_TRUE(importSubtreeFile(path("in.txt"), c.extra, false)) << c.what;
+        EXPECT_TRUE(importSubtreeFile(editor(), path("in.txt"), c.level, false)) << c.what;
         EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focus) << c.what;
@@ -232,7 +239,7 @@ TEST_F(SubtreeTest, ImportPlacesTheFilesLinesAtTheAnchor) {
 TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
     startOn("A\n");
     writeFile("empty.txt", "");
-    EXPECT_TRUE(importSubtreeFile(path("empty.txt"), 0, false));
+    EXPECT_TRUE(importSubtreeFile(editor(), path("empty.txt"), importAsSibling, false));
     EXPECT_THAT(rows(), ElementsAre("A"));
     EXPECT_TRUE(view().undoStack.empty());
 
@@ -243,7 +250,7 @@ TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
     for (const std::string& p :
          {path("missing.txt"), path("folder"), path("pipe"), std::string("/proc/self/mem")}) {
         size_t mark = traceMark();
-        EXPECT_FALSE(importSubtreeFile(p, 1, false)) << p;
+        EXPECT_FALSE(importSubtreeFile(editor(), p, importAsChild, false)) << p;
         EXPECT_TRUE(tracedSince(mark, errorLine("import", p))) << p;
     }
     EXPECT_THAT(rows(), ElementsAre("A"));
@@ -255,7 +262,7 @@ TEST_F(SubtreeTest, ImportMessageCarriesTheWholeLongPath) {
     std::string longName = path(std::string(200, 'n') + "/" + std::string(200, 'm') + "/" +
                                 std::string(200, 'o') + ".txt");
     size_t mark = traceMark();
-    EXPECT_FALSE(importSubtreeFile(longName, 0, false));
+    EXPECT_FALSE(importSubtreeFile(editor(), longName, importAsSibling, false));
     EXPECT_TRUE(tracedSince(mark, errorLine("import", longName)));
 }
 
@@ -275,12 +282,12 @@ TEST_F(SubtreeTest, DeleteSubtreeCases) {
     for (const Case& c : cases) {
         startOn(c.doc);
         focusRow(c.focus);
-        currentItem = RowRef::at(c.focus);
+        view().currentItem = RowRef::at(c.focus);
         size_t mark = traceMark();
-        outlineAction(42);
+        outlineAction(editor(), 42);
         EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
-        EXPECT_EQ(currentItem.index(), -1) << c.what;
+        EXPECT_EQ(view().currentItem.index(), -1) << c.what;
         EXPECT_TRUE(view().modified) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
         undo();
@@ -304,7 +311,7 @@ TEST_F(SubtreeTest, InsertOutlineLineGoesRightBelowAndOpensTheEditor) {
         startOn("A\n  B\n    b\nC\n");
         focusRow(1);
         size_t mark = traceMark();
-        outlineAction(c.action);
+        outlineAction(editor(), c.action);
         EXPECT_THAT(rows(), ElementsAre("A", "  B", c.start, "    b", "C"));
         EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"" + c.start + "\" " +
                                           std::to_string(1024 + c.start.size())))
@@ -325,17 +332,17 @@ TEST_F(SubtreeTest, InsertOutlineLineGoesRightBelowAndOpensTheEditor) {
 TEST_F(SubtreeTest, CommandsWithoutAFocusedRow) {
     startOn("");
     ASSERT_EQ(view().selectedIndex(), -1);
-    outlineAction(46);
+    outlineAction(editor(), 46);
     EXPECT_TRUE(fileExists("kestobuffer.txt"));
     EXPECT_EQ(clipboard(), "");
     writeFile("kestobuffer.txt", "x");
-    outlineAction(47);
+    outlineAction(editor(), 47);
     EXPECT_EQ(clipboard(), "");
-    for (int action : {40, 41, 42, 48, 50, 51, 52, 53}) outlineAction(action);
+    for (int action : {40, 41, 42, 48, 50, 51, 52, 53}) outlineAction(editor(), action);
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(view().undoStack.empty());
     size_t mark = traceMark();
-    EXPECT_FALSE(importSubtreeFile(path("none.txt"), 0, false));
+    EXPECT_FALSE(importSubtreeFile(editor(), path("none.txt"), importAsSibling, false));
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("none.txt"))));
 }
 
@@ -343,19 +350,19 @@ TEST_F(SubtreeTest, ExportThatCannotOpenReportsAndCutDeletesNothing) {
     startOn("A\n  b\nC\n");
     writeFile("old.txt", "old");
     size_t mark = traceMark();
-    EXPECT_FALSE(exportSubtree(path("no/such/dir/out.txt")));
+    EXPECT_FALSE(exportSubtree(editor(), path("no/such/dir/out.txt")));
     EXPECT_TRUE(tracedSince(mark, errorLine("export", path("no/such/dir/out.txt"))));
 
     // A folder (the chooser's answer without a name) is no file to write.
     mark = traceMark();
-    EXPECT_FALSE(exportSubtree(dir()));
+    EXPECT_FALSE(exportSubtree(editor(), dir()));
     EXPECT_TRUE(tracedSince(mark, errorLine("export", dir())));
 
     // The clipboard's folder is gone: Cut keeps the subtree.
     setenv("KESTO_CLIPBOARD", path("gone/kestobuffer.txt").c_str(), 1);
     focusRow(0);
     mark = traceMark();
-    outlineAction(47);
+    outlineAction(editor(), 47);
     EXPECT_TRUE(tracedSince(mark, errorLine("export", path("gone/kestobuffer.txt"))));
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "C"));
     EXPECT_TRUE(view().undoStack.empty());
@@ -373,13 +380,13 @@ TEST_F(SubtreeTest, ExportThatFailsPartWayLeavesThePreviousFile) {
     int status = exitStatusUnderFileSizeLimit(4096, [&] {
         size_t mark = traceMark();
         int code = 0;
-        if (exportSubtree(path("out.txt"))) code |= 1;
+        if (exportSubtree(editor(), path("out.txt"))) code |= 1;
         if (!tracedSince(mark, errorLine("export", path("out.txt")))) code |= 2;
-        outlineAction(47);  // Cut: the clipboard write fails too
+        outlineAction(editor(), 47);  // Cut: the clipboard write fails too
         if (view().rowCount() != 2002) code |= 4;
         if (!tracedSince(mark, errorLine("export", path("kestobuffer.txt")))) code |= 8;
         mark = traceMark();
-        outlineAction(53);  // nor does a move go on
+        outlineAction(editor(), 53);  // nor does a move go on
         if (view().rowCount() != 2002 || !view().undoStack.empty()) code |= 16;
         return code;
     });
@@ -397,18 +404,18 @@ TEST_F(SubtreeTest, ClipboardLinkIsReplacedNeverFollowed) {
     // Reading does not follow the planted link.
     focusRow(0);
     size_t mark = traceMark();
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
     EXPECT_THAT(rows(), ElementsAre("A", "  b"));
 
     // Writing puts a file of its own in the link's place.
-    outlineAction(46);
+    outlineAction(editor(), 46);
     EXPECT_EQ(readFile("victim.txt"), "keep me");
     struct stat st;
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(clipboard(), "A\n  b\n");
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "A", "  b"));
 }
 
@@ -419,11 +426,11 @@ TEST_F(SubtreeTest, ClipboardOfAnotherUserIsNotRead) {
     ASSERT_EQ(chown(path("kestobuffer.txt").c_str(), 54321, 54321), 0);
     focusRow(0);
     size_t mark = traceMark();
-    outlineAction(48);
+    outlineAction(editor(), 48);
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
     EXPECT_THAT(rows(), ElementsAre("A"));
     // Copy puts a new file of this user's in its place.
-    outlineAction(46);
+    outlineAction(editor(), 46);
     struct stat st;
     ASSERT_EQ(lstat(path("kestobuffer.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid());
@@ -450,7 +457,7 @@ TEST_F(SubtreeTest, ExportOverTheDocumentsOwnFileMarksItChanged) {
         startOn("A\n  b\nC\n");
         ASSERT_EQ(symlink(path("doc.txt").c_str(), path("link.txt").c_str()), 0);
         focusRow(0);
-        ASSERT_TRUE(exportSubtree(path(c.target)));
+        ASSERT_TRUE(exportSubtree(editor(), path(c.target)));
         EXPECT_EQ(readFile("doc.txt"), c.own ? "A\n  b\n" : "A\n  b\nC\n");
         EXPECT_EQ(view().modified, c.own);
         // An edit undone again is no way back to the file's text.
@@ -459,7 +466,7 @@ TEST_F(SubtreeTest, ExportOverTheDocumentsOwnFileMarksItChanged) {
         undo();
         EXPECT_EQ(view().modified, c.own);
         // Saving makes document and file one again.
-        saveChosenPath(path("doc.txt"));
+        saveChosenPath(editor(), path("doc.txt"));
         EXPECT_FALSE(view().modified);
         EXPECT_EQ(readFile("doc.txt"), "A\n  b\nC\n");
         ASSERT_EQ(unlink(path("link.txt").c_str()), 0);
@@ -472,14 +479,14 @@ TEST_F(SubtreeTest, ExportFollowsALinkTheUserChose) {
     writeFile("real.txt", "old");
     ASSERT_EQ(symlink(path("real.txt").c_str(), path("link.txt").c_str()), 0);
     focusRow(0);
-    EXPECT_TRUE(exportSubtree(path("link.txt")));
+    EXPECT_TRUE(exportSubtree(editor(), path("link.txt")));
     EXPECT_EQ(readFile("real.txt"), "A\n  b\n");
 }
 
 TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
     startOn("A\n  b\nC\n");
     focusRow(0);
-    outlineAction(43);
+    outlineAction(editor(), 43);
     PBFileChooser* chooser = PBFileChooser::chooserInstance;
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->getText(), "Save");
@@ -491,19 +498,19 @@ TEST_F(SubtreeTest, ExportAndImportGoThroughTheFileChooser) {
     EXPECT_EQ(readFile("tree.txt"), "A\n  b\n");
 
     focusRow(2);
-    outlineAction(45);
+    outlineAction(editor(), 45);
     chooser->dirList.name = "tree.txt";
     chooser->onButton(&chooser->okButton);
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "C", "  A", "    b"));
 
     focusRow(0);
-    outlineAction(44);
+    outlineAction(editor(), 44);
     chooser->dirList.name = "tree.txt";
     chooser->onButton(&chooser->okButton);
     EXPECT_THAT(rows(), ElementsAre("A", "A", "  b", "  b", "C", "  A", "    b"));
 
     // Cancel runs nothing.
-    outlineAction(44);
+    outlineAction(editor(), 44);
     chooser->dirList.name = "tree.txt";
     chooser->onButton(&chooser->cancelButton);
     EXPECT_EQ(rows().size(), 7u);

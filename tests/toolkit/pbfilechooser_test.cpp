@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(FileChooserTest, OpensOnTheFirstPatternAndListsMatchingFiles) {
-    openFileChooser("Open", dir().c_str(), "*.txt\n*.cfg\n*", 0, chosen);
+    openFileChooser("Open", dir().c_str(), "*.txt\n*.cfg\n*", PBFileChooser::openMode, chosen);
     ASSERT_NE(PBFileChooser::chooserInstance, nullptr);
     EXPECT_EQ(GetEventHandler(), &PBDialog::dialog_iv_handler);
     EXPECT_EQ(chooser().getText(), "Open");
@@ -99,7 +99,7 @@ TEST_F(FileChooserTest, OpensOnTheFirstPatternAndListsMatchingFiles) {
 
 TEST_F(FileChooserTest, CaptionAndLayoutAreFixedForThePortraitScreen) {
     emu::logDrawing(true);
-    openFileChooser("Save", path("a.txt").c_str(), "*", 1, chosen);
+    openFileChooser("Save", path("a.txt").c_str(), "*", PBFileChooser::saveMode, chosen);
     int bar = PBDialog::captionBarHeight();
     EXPECT_EQ(chooser().x, 10);
     EXPECT_EQ(chooser().y, 10);
@@ -145,7 +145,8 @@ TEST_F(FileChooserTest, StartPathDecidesTheFolderAndTheSelectedRow) {
     for (const Case& c : cases) {
         delete PBFileChooser::chooserInstance;
         answers.clear();
-        openFileChooser("Open", c.start.c_str(), c.filters.c_str(), 0, chosen);
+        openFileChooser("Open", c.start.c_str(), c.filters.c_str(), PBFileChooser::openMode,
+                        chosen);
         EXPECT_EQ(chooser().dirList.dir, c.dir) << c.start;
         EXPECT_EQ(chooser().dirList.name, c.name) << c.start;
         EXPECT_EQ(selected(), c.selected) << c.start;
@@ -156,7 +157,7 @@ TEST_F(FileChooserTest, StartPathDecidesTheFolderAndTheSelectedRow) {
 }
 
 TEST_F(FileChooserTest, ChoosingAFileThenTappingOkAnswersAfterClosing) {
-    openFileChooser("Open", dir().c_str(), "*.txt\n*", 0, chosen);
+    openFileChooser("Open", dir().c_str(), "*.txt\n*", PBFileChooser::openMode, chosen);
     // Down to a.txt: "..", Notes, docs, B.TXT, a.txt.
     for (int i = 0; i < 4; ++i) emu::key(KEY_DOWN);
     ASSERT_EQ(selected(), "a.txt");
@@ -174,8 +175,38 @@ TEST_F(FileChooserTest, ChoosingAFileThenTappingOkAnswersAfterClosing) {
     EXPECT_EQ(GetEventHandler(), &appHandler);
 }
 
+TEST_F(FileChooserTest, EachOpeningAnswersItsOwnCallbackEvenWhenOpenedFromAnAnswer) {
+    // The first answer opens the chooser again with a callback of its own,
+    // as a command that asks twice would; what the first callback holds
+    // must outlive its being replaced while it runs.
+    std::vector<std::string> heard;
+    auto listener = [&heard](std::string who) {
+        return [&heard, who](bool accepted, PBFileChooser* c) {
+            heard.push_back(who + (accepted ? " ok " : " cancel ") + c->dirList.name);
+        };
+    };
+    std::string second = path("B.TXT");
+    FileChooserCallback secondAnswer = listener("second");
+    std::string who = "first";
+    openFileChooser("Open", path("a.txt").c_str(), "*", PBFileChooser::openMode,
+                    [&, who](bool accepted, PBFileChooser* c) {
+                        listener(who)(accepted, c);
+                        openFileChooser("Save", second.c_str(), "*", PBFileChooser::saveMode,
+                                        secondAnswer);
+                        heard.push_back(who + " still here");
+                    });
+    emu::tap(kOkX, kOkY);
+    ASSERT_TRUE(chooser().visible);
+    EXPECT_EQ(chooser().getText(), "Save");
+    emu::tap(kCancelX, kCancelY);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first ok a.txt", "first still here",
+                                               "second cancel B.TXT"}));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(GetEventHandler(), &appHandler);
+}
+
 TEST_F(FileChooserTest, WalkingIntoAFolderAndBackUp) {
-    openFileChooser("Open", dir().c_str(), "*", 0, chosen);
+    openFileChooser("Open", dir().c_str(), "*", PBFileChooser::openMode, chosen);
     emu::key(KEY_DOWN);
     emu::key(KEY_DOWN);
     ASSERT_EQ(selected(), "docs");
@@ -189,7 +220,7 @@ TEST_F(FileChooserTest, WalkingIntoAFolderAndBackUp) {
 }
 
 TEST_F(FileChooserTest, OkWithoutAChosenNameKeepsTheChooserOpen) {
-    openFileChooser("Open", dir().c_str(), "*", 0, chosen);
+    openFileChooser("Open", dir().c_str(), "*", PBFileChooser::openMode, chosen);
     emu::tap(kOkX, kOkY);
     EXPECT_TRUE(answers.empty());
     EXPECT_TRUE(chooser().visible);
@@ -197,14 +228,14 @@ TEST_F(FileChooserTest, OkWithoutAChosenNameKeepsTheChooserOpen) {
 }
 
 TEST_F(FileChooserTest, CancelAnswersUnacceptedAndBackDoesNotAnswer) {
-    openFileChooser("Open", path("a.txt").c_str(), "*", 0, chosen);
+    openFileChooser("Open", path("a.txt").c_str(), "*", PBFileChooser::openMode, chosen);
     emu::tap(kCancelX, kCancelY);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].accepted, 0);
     EXPECT_TRUE(answers[0].closedFirst);
 
     answers.clear();
-    openFileChooser("Open", path("a.txt").c_str(), "*", 0, chosen);
+    openFileChooser("Open", path("a.txt").c_str(), "*", PBFileChooser::openMode, chosen);
     emu::key(KEY_BACK);
     EXPECT_TRUE(answers.empty());
     EXPECT_FALSE(chooser().visible);
@@ -212,7 +243,7 @@ TEST_F(FileChooserTest, CancelAnswersUnacceptedAndBackDoesNotAnswer) {
 }
 
 TEST_F(FileChooserTest, HeldOkConfirmsOnceTheListHadItsLongPress) {
-    openFileChooser("Open", path("a.txt").c_str(), "*", 0, chosen);
+    openFileChooser("Open", path("a.txt").c_str(), "*", PBFileChooser::openMode, chosen);
     ASSERT_EQ(selected(), "a.txt");
     int longPresses = 0;
     chooser().dirList.itemLongPressed.connect([&](PBListBox*, int) { ++longPresses; });
@@ -233,13 +264,13 @@ TEST_F(FileChooserTest, HeldOkConfirmsOnceTheListHadItsLongPress) {
 }
 
 TEST_F(FileChooserTest, OpenModeSkipsThePathFieldSaveModeTypesIntoIt) {
-    openFileChooser("Open", dir().c_str(), "*", 0, chosen);
+    openFileChooser("Open", dir().c_str(), "*", PBFileChooser::openMode, chosen);
     EXPECT_FALSE(chooser().pathInput.focusable);
     emu::key(KEY_RIGHT);  // out of the list
     EXPECT_TRUE(chooser().filterBox.button.focused);
     emu::key(KEY_BACK);
 
-    openFileChooser("Save", dir().c_str(), "*", 1, chosen);
+    openFileChooser("Save", dir().c_str(), "*", PBFileChooser::saveMode, chosen);
     EXPECT_TRUE(chooser().pathInput.focusable);
     EXPECT_EQ(chooser().getText(), "Save");
     EXPECT_TRUE(chooser().filterBox.button.focused);  // kept from the last use
@@ -283,7 +314,7 @@ TEST_F(FileChooserTest, TypedPathsWithDoubleSlashesDotsAndTrailingSlashes) {
     };
     for (const Case& c : cases) {
         answers.clear();
-        openFileChooser("Save", dir().c_str(), "*", 1, chosen);
+        openFileChooser("Save", dir().c_str(), "*", PBFileChooser::saveMode, chosen);
         chooser().pathInput.setFocus(true, true);
         emu::key(KEY_OK);
         ASSERT_EQ(emu::openUi(), "keyboard") << c.typed;
@@ -307,7 +338,7 @@ TEST_F(FileChooserTest, TypedPathsWithDoubleSlashesDotsAndTrailingSlashes) {
 }
 
 TEST_F(FileChooserTest, CancelledPathKeyboardChangesNothing) {
-    openFileChooser("Save", path("a.txt").c_str(), "*", 1, chosen);
+    openFileChooser("Save", path("a.txt").c_str(), "*", PBFileChooser::saveMode, chosen);
     chooser().pathInput.setFocus(true, true);
     emu::key(KEY_OK);
     ASSERT_TRUE(emu::command("cancel"));
@@ -323,7 +354,7 @@ TEST_F(FileChooserTest, EntriesWhoseStatusCannotBeReadAreFilesUnderThePattern) {
     ASSERT_EQ(symlink("nowhere.cfg", path("links/gone.cfg").c_str()), 0);
     ASSERT_EQ(symlink("loop.txt", path("links/loop.txt").c_str()), 0);
     ASSERT_EQ(symlink("../docs", path("links/to docs").c_str()), 0);
-    openFileChooser("Open", path("links").c_str(), "*.txt\n*", 0, chosen);
+    openFileChooser("Open", path("links").c_str(), "*.txt\n*", PBFileChooser::openMode, chosen);
     EXPECT_EQ(rows(), (std::vector<std::string>{"..", "to docs", "gone.txt", "loop.txt"}));
     chooser().filterBox.setText("*");
     EXPECT_EQ(rows(),
@@ -338,10 +369,11 @@ TEST_F(FileChooserTest, EntriesWhoseStatusCannotBeReadAreFilesUnderThePattern) {
 }
 
 TEST_F(FileChooserTest, SecondUseAppliesItsOwnTitleModeAndPatterns) {
-    openFileChooser("Import", dir().c_str(), "*.txt\n*.cfg\n*", 0, chosen);
+    openFileChooser("Import", dir().c_str(), "*.txt\n*.cfg\n*", PBFileChooser::openMode, chosen);
     PBFileChooser* first = PBFileChooser::chooserInstance;
     emu::key(KEY_BACK);
-    openFileChooser("Export", path("docs").c_str(), "\n*.md\n\n*\n", 1, chosen);
+    openFileChooser("Export", path("docs").c_str(), "\n*.md\n\n*\n", PBFileChooser::saveMode,
+                    chosen);
     EXPECT_EQ(PBFileChooser::chooserInstance, first);  // one chooser, reused
     EXPECT_EQ(chooser().getText(), "Export");
     EXPECT_EQ(chooser().mode, 1);
@@ -352,16 +384,16 @@ TEST_F(FileChooserTest, SecondUseAppliesItsOwnTitleModeAndPatterns) {
     EXPECT_EQ(rows(), std::vector<std::string>{".."});
     // No patterns at all keep the last ones.
     emu::key(KEY_BACK);
-    openFileChooser("Again", dir().c_str(), "", 0, chosen);
+    openFileChooser("Again", dir().c_str(), "", PBFileChooser::openMode, chosen);
     EXPECT_EQ(chooser().filterBox.getText(), "*.md");
     EXPECT_EQ(rows(), (std::vector<std::string>{"..", "Notes", "docs", "d.md"}));
 }
 
 TEST_F(FileChooserTest, PathFieldThatHadTheFocusHandsItToTheListInOpenMode) {
-    openFileChooser("Save", dir().c_str(), "*", 1, chosen);
+    openFileChooser("Save", dir().c_str(), "*", PBFileChooser::saveMode, chosen);
     chooser().pathInput.setFocus(true, true);
     emu::key(KEY_BACK);
-    openFileChooser("Open", dir().c_str(), "*", 0, chosen);
+    openFileChooser("Open", dir().c_str(), "*", PBFileChooser::openMode, chosen);
     EXPECT_FALSE(chooser().pathInput.focused);
     EXPECT_TRUE(chooser().dirList.focused);
     emu::key(KEY_DOWN);
@@ -380,7 +412,7 @@ bool shown(PBDirList& list, PBListBoxItem* row) {
 TEST_F(FileChooserTest, EveryListingStartsAtItsTop) {
     for (int i = 100; i < 160; ++i) writeFile("many/f" + std::to_string(i) + ".txt", "");
     // The first opening, on a file far down a long folder.
-    openFileChooser("Save", path("many/f159.txt").c_str(), "*", 1, chosen);
+    openFileChooser("Save", path("many/f159.txt").c_str(), "*", PBFileChooser::saveMode, chosen);
     PBDirList& list = chooser().dirList;
     ASSERT_EQ(selected(), "f159.txt");
     EXPECT_TRUE(shown(list, list.selectedItem()));
@@ -398,7 +430,7 @@ TEST_F(FileChooserTest, EveryListingStartsAtItsTop) {
     // The first opening again, on the long folder itself: ".." is the top
     // row, where a tap takes it.
     delete PBFileChooser::chooserInstance;
-    openFileChooser("Open", path("many").c_str(), "*", 0, chosen);
+    openFileChooser("Open", path("many").c_str(), "*", PBFileChooser::openMode, chosen);
     PBDirList& again = chooser().dirList;
     ASSERT_EQ(selected(), "..");
     EXPECT_EQ(again.scrollOffset, 0);
@@ -422,7 +454,7 @@ TEST_F(FileChooserTest, HeldOkTakesTheHighlightedFile) {
     };
     for (const Case& c : cases) {
         answers.clear();
-        openFileChooser("Open", path("a.txt").c_str(), "*", 0, chosen);
+        openFileChooser("Open", path("a.txt").c_str(), "*", PBFileChooser::openMode, chosen);
         ASSERT_EQ(selected(), "a.txt");
         for (int k = 0; k < c.downs; ++k) emu::key(KEY_DOWN);
         for (int k = 0; k > c.downs; --k) emu::key(KEY_UP);
@@ -440,7 +472,7 @@ TEST_F(FileChooserTest, HeldOkTakesTheHighlightedFile) {
 // A typed absolute name is that path, not a name in the working folder.
 // Nothing is written: the answer only names it.
 TEST_F(FileChooserTest, TypedNameInTheRootIsThatPath) {
-    openFileChooser("Save", path("a.txt").c_str(), "*", 1, chosen);
+    openFileChooser("Save", path("a.txt").c_str(), "*", PBFileChooser::saveMode, chosen);
     chooser().pathInput.setFocus(true, true);
     emu::key(KEY_OK);
     ASSERT_TRUE(emu::command("type /kesto-no-such-file.txt"));
@@ -492,7 +524,7 @@ TEST_F(RelativePathChooserTest, ParentRowGoesUpARelativeFolder) {
         {"w/", working, {"..", "Notes", "docs", "w", "B.TXT", "a.txt", "c.cfg", "d.md"}},
     };
     for (const Case& c : cases) {
-        openFileChooser("Open", c.start.c_str(), "*", 0, chosen);
+        openFileChooser("Open", c.start.c_str(), "*", PBFileChooser::openMode, chosen);
         ASSERT_EQ(chooser().dirList.dir, c.start);
         ASSERT_EQ(selected(), "..") << c.start;
         emu::key(KEY_OK);
