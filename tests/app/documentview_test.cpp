@@ -198,8 +198,8 @@ TEST_F(DocumentViewTest, LabelsCrossingAPowerOfTenShowWhatAPlainListShows) {
         startOn(text);
         std::string spec = c.font;
         font_handler(&spec[0]);
-        mainScreen->setLineNumbers(true);
-        mainScreen->gotoLine(-1);
+        editor().mainScreen->setLineNumbers(true);
+        editor().mainScreen->gotoLine(-1);
         expectGlassMatchesReference("line numbers on");
         for (const char* step : {"insert", "delete", "insert", "undo", "undo"}) {
             std::string s = step;
@@ -214,9 +214,9 @@ TEST_F(DocumentViewTest, LabelsCrossingAPowerOfTenShowWhatAPlainListShows) {
                 run("hold OK");
                 run("menu Undo");
             }
-            mainScreen->gotoLine(-1);
+            editor().mainScreen->gotoLine(-1);
             expectGlassMatchesReference(s + " at " + std::to_string(view().rowCount()) + " rows");
-            mainScreen->gotoLine(1);
+            editor().mainScreen->gotoLine(1);
             expectGlassMatchesReference(s + ", first row");
             if (HasFailure()) return;
         }
