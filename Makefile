@@ -5,7 +5,7 @@
 #   make test    every test
 #   make asan    every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench   the benchmarks, then whole sessions beside vim (bench/sessions.sh)
-#   make format  clang-format over the sources
+#   make format  clang-format over the sources (make format-check only checks)
 #   make clean   remove the build folders
 
 SHELL := /bin/bash
@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 SOURCES_DIRS := app toolkit platform tests bench fuzz
 
-.PHONY: run test asan bench format clean deps configure build
+.PHONY: run test asan bench format format-check clean deps configure build
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,9 +52,14 @@ bench: build
 	for b in "$${benches[@]}"; do echo "== $$b"; "$$b" || exit 1; done
 	@echo "== bench/sessions.sh"; bash bench/sessions.sh build/app/kesto
 
+SOURCES = find $(SOURCES_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+
 format: deps
-	find $(SOURCES_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | \
-	  xargs -0 -r clang-format -i
+	$(SOURCES) | xargs -0 -r clang-format -i
+
+# Fails, naming each place, where a source differs from .clang-format.
+format-check:
+	$(SOURCES) | xargs -0 -r clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-asan build-fuzz build-device

@@ -6,10 +6,10 @@
 #ifndef KESTO_PLATFORM_INKVIEW_H
 #define KESTO_PLATFORM_INKVIEW_H
 
+#include <dirent.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <dirent.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -121,7 +121,7 @@ typedef struct ifont_s {
     unsigned char isbold;
     unsigned char isitalic;
     unsigned char _pad;
-    int height;    // line height in pixels
+    int height;  // line height in pixels
     int linespacing;
     int baseline;  // ascent in pixels
     void* fdata;   // platform data
@@ -173,11 +173,10 @@ int TextRectHeight(int width, const char* s, int flags);
 // from the loop after the UI has closed.
 void OpenMenu(imenu* menu, int pos, int x, int y, iv_menuhandler handler);
 // size counts the terminating zero; the text never grows past it.
-void OpenKeyboard(const char* title, char* buffer, int size, int flags,
-                  iv_keyboardhandler handler);
+void OpenKeyboard(const char* title, char* buffer, int size, int flags, iv_keyboardhandler handler);
 void Message(int icon, const char* title, const char* text, int timeout);
-void Dialog(int icon, const char* title, const char* text, const char* button1,
-            const char* button2, iv_dialoghandler handler);
+void Dialog(int icon, const char* title, const char* text, const char* button1, const char* button2,
+            iv_dialoghandler handler);
 // font: the current font as "file,size".
 void OpenFontSelector(const char* title, const char* font, int with_size,
                       iv_fontselecthandler handler);

@@ -25,8 +25,8 @@ void start(iv_handler handler);
 // Delivers one event as the device would (to the open platform UI, else to
 // the handler), then runs the callbacks and timers it caused.
 void send(int type, int par1 = 0, int par2 = 0);
-void key(int code);               // press and release
-void tap(int x, int y);           // down and up
+void key(int code);      // press and release
+void tap(int x, int y);  // down and up
 // Advances the virtual clock, firing timers and time-outs on the way.
 void wait(int64_t ms);
 

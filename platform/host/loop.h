@@ -95,7 +95,7 @@ private:
         int64_t due;
         uint64_t seq;  // arming order breaks ties
         std::string name;
-        iv_timerproc proc;        // program timer, or
+        iv_timerproc proc;           // program timer, or
         std::function<void()> fire;  // internal timer
         int id;
     };
@@ -112,7 +112,9 @@ private:
     uint64_t seq_ = 0;
     int nextId_ = 1;
     std::vector<Timer> timers_;
-    struct Input { int type, p1, p2; };
+    struct Input {
+        int type, p1, p2;
+    };
     std::deque<Input> inputs_;
     std::deque<std::function<void()>> callbacks_;
     std::set<int> heldKeys_;

@@ -201,8 +201,8 @@ private:
         box_ = centredBox(w, fixed + rows * look_.row);
         Rect in = panelInside(box_);
         int top = in.y + look_.title + look_.pad / 2;
-        int listH = std::max(look_.row, box_.y + box_.h - look_.border - sampleH - 2 * look_.pad -
-                                            look_.row - top);
+        int listH = std::max(
+            look_.row, box_.y + box_.h - look_.border - sampleH - 2 * look_.pad - look_.row - top);
         int sizeW = withSize_ ? 4 * look_.size : 0;
         int fontW = in.w - 2 * look_.pad - (withSize_ ? sizeW + 2 * look_.pad : 0);
         fontHead_ = Rect{in.x + look_.pad, top, fontW, look_.row};

@@ -121,10 +121,7 @@ class QuestionBox : public DialogUi {
 public:
     QuestionBox(int icon, const char* title, const char* text, const char* b1, const char* b2,
                 iv_dialoghandler handler)
-        : icon_(icon),
-          title_(title ? title : ""),
-          text_(text ? text : ""),
-          handler_(handler) {
+        : icon_(icon), title_(title ? title : ""), text_(text ? text : ""), handler_(handler) {
         labels_[0] = b1 && *b1 ? b1 : "OK";
         buttons_ = b2 && *b2 ? 2 : 1;
         if (buttons_ == 2) labels_[1] = b2;
@@ -226,8 +223,8 @@ void Message(int icon, const char* title, const char* text, int timeout) {
     host::UiStack::get().open(std::make_unique<host::MessageBox>(icon, title, text, timeout));
 }
 
-void Dialog(int icon, const char* title, const char* text, const char* button1,
-            const char* button2, iv_dialoghandler handler) {
+void Dialog(int icon, const char* title, const char* text, const char* button1, const char* button2,
+            iv_dialoghandler handler) {
     host::trace("Dialog " + std::to_string(icon) + " " + host::quoted(title) + " " +
                 host::quoted(text) + " " + host::quoted(button1) + " " + host::quoted(button2));
     host::UiStack::get().open(

@@ -22,8 +22,7 @@ namespace host {
 
 namespace {
 
-const char* const kLabels[4] = {"Portrait", "Landscape", "Landscape, flipped",
-                                "Portrait, flipped"};
+const char* const kLabels[4] = {"Portrait", "Landscape", "Landscape, flipped", "Portrait, flipped"};
 
 class RotateBox : public RotateUi {
 public:
@@ -57,9 +56,12 @@ public:
         switch (type) {
             case EVT_KEYPRESS:
             case EVT_KEYREPEAT:
-                if (par1 == KEY_LEFT || par1 == KEY_RIGHT) current_ ^= 1;
-                else if (par1 == KEY_UP || par1 == KEY_DOWN) current_ ^= 2;
-                else break;
+                if (par1 == KEY_LEFT || par1 == KEY_RIGHT)
+                    current_ ^= 1;
+                else if (par1 == KEY_UP || par1 == KEY_DOWN)
+                    current_ ^= 2;
+                else
+                    break;
                 refresh();
                 break;
             case EVT_KEYRELEASE:

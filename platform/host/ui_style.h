@@ -15,15 +15,15 @@
 namespace host {
 
 struct UiLook {
-    int size = 20;              // pixel size of the UI fonts
-    ifont* regular = nullptr;   // LiberationSans (none: the default font)
-    ifont* bold = nullptr;      // LiberationSans-Bold
-    int line = 24;              // line height of the UI fonts
-    int pad = 6;                // inner spacing
-    int border = 2;             // panel border
-    int title = 30;             // height of a title bar
-    int row = 30;               // height of a list or menu row
-    int margin = 20;            // least distance of a centred box from the screen's edges
+    int size = 20;             // pixel size of the UI fonts
+    ifont* regular = nullptr;  // LiberationSans (none: the default font)
+    ifont* bold = nullptr;     // LiberationSans-Bold
+    int line = 24;             // line height of the UI fonts
+    int pad = 6;               // inner spacing
+    int border = 2;            // panel border
+    int title = 30;            // height of a title bar
+    int row = 30;              // height of a list or menu row
+    int margin = 20;           // least distance of a centred box from the screen's edges
 };
 
 // While alive, the UI may set fonts, clip and draw: the program's font,

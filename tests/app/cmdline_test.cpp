@@ -28,7 +28,7 @@ const Case kCases[] = {
     {{"-l", "x", "a.txt"}, "a.txt", 0, false},  // not a number: line 0
     {{"-l", "  -7z", "a.txt"}, "a.txt", -7, false},
     {{"-l", "99999999999", "a"}, "a", INT_MAX, false},  // clamped, never overflows
-    {{"a.txt", "-l"}, nullptr, 0, false},  // -l without a value is ignored
+    {{"a.txt", "-l"}, nullptr, 0, false},               // -l without a value is ignored
     {{"a.txt", "-f"}, nullptr, 0, false},
     {{"-f", "a", "-f", "b"}, "b", 0, false},  // a later -f replaces an earlier one
     {{"x", "y", "z"}, "z", 0, false},

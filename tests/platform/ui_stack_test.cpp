@@ -46,33 +46,48 @@ struct UiCase {
 
 std::vector<UiCase> allUis() {
     return {
-        {"menu chosen with OK", [] { OpenMenu(smallMenu, 0, 40, 60, uitest::on_menu); },
-         [] { emu::key(KEY_OK); }, {"menu 6"}},
-        {"menu closed with Back", [] { OpenMenu(smallMenu, 0, 40, 60, uitest::on_menu); },
-         [] { emu::key(KEY_BACK); }, {"menu -1"}},
+        {"menu chosen with OK",
+         [] { OpenMenu(smallMenu, 0, 40, 60, uitest::on_menu); },
+         [] { emu::key(KEY_OK); },
+         {"menu 6"}},
+        {"menu closed with Back",
+         [] { OpenMenu(smallMenu, 0, 40, 60, uitest::on_menu); },
+         [] { emu::key(KEY_BACK); },
+         {"menu -1"}},
         {"keyboard confirmed",
          [] {
              std::strcpy(kbdBuffer, "old text");
              OpenKeyboard("Edit", kbdBuffer, sizeof kbdBuffer, 0, uitest::on_keyboard);
          },
-         [] { ASSERT_TRUE(emu::command("enter")); }, {"keyboard \"old text\""}},
+         [] { ASSERT_TRUE(emu::command("enter")); },
+         {"keyboard \"old text\""}},
         {"keyboard cancelled",
          [] {
              std::strcpy(kbdBuffer, "old text");
              OpenKeyboard("Edit", kbdBuffer, sizeof kbdBuffer, 0, uitest::on_keyboard);
          },
-         [] { emu::key(KEY_BACK); }, {"keyboard none"}},
-        {"message", [] { Message(ICON_INFORMATION, "Note", "Hello\nworld", 0); },
-         [] { emu::key(KEY_OK); }, {}},
-        {"dialog", [] { Dialog(ICON_QUESTION, "Quit?", "Sure?", "Yes", "NO", uitest::on_dialog); },
-         [] { emu::key(KEY_OK); }, {"dialog 1"}},
+         [] { emu::key(KEY_BACK); },
+         {"keyboard none"}},
+        {"message",
+         [] { Message(ICON_INFORMATION, "Note", "Hello\nworld", 0); },
+         [] { emu::key(KEY_OK); },
+         {}},
+        {"dialog",
+         [] { Dialog(ICON_QUESTION, "Quit?", "Sure?", "Yes", "NO", uitest::on_dialog); },
+         [] { emu::key(KEY_OK); },
+         {"dialog 1"}},
         {"font selector",
          [] { OpenFontSelector("Select", "LiberationMono.ttf,22", 1, uitest::on_font); },
-         [] { emu::key(KEY_BACK); }, {}},
-        {"rotate box", [] { OpenRotateBox(uitest::on_rotate); }, [] { emu::key(KEY_OK); },
+         [] { emu::key(KEY_BACK); },
+         {}},
+        {"rotate box",
+         [] { OpenRotateBox(uitest::on_rotate); },
+         [] { emu::key(KEY_OK); },
          {"rotate 0"}},
-        {"contents", [] { OpenContents(toc, 3, 20, uitest::on_contents); },
-         [] { emu::key(KEY_OK); }, {"contents 20"}},
+        {"contents",
+         [] { OpenContents(toc, 3, 20, uitest::on_contents); },
+         [] { emu::key(KEY_OK); },
+         {"contents 20"}},
     };
 }
 
@@ -158,18 +173,21 @@ TEST_F(UiStackTest, TheRestOfAPressThatOpenedTheMenuChoosesNothing) {
         std::vector<std::vector<int>> events;  // type, par1, par2; the menu opens among them
     };
     const Case cases[] = {
-        {"OK press opens it; its repeats and release follow", openMenuOnOkPress,
+        {"OK press opens it; its repeats and release follow",
+         openMenuOnOkPress,
          {{EVT_KEYPRESS, KEY_OK, 0},
           {EVT_KEYREPEAT, KEY_OK, 1},
           {EVT_KEYREPEAT, KEY_OK, 2},
           {EVT_KEYRELEASE, KEY_OK, 0}}},
-        {"a held OK opens it, as the editor does", openMenuOnOkRepeat,
+        {"a held OK opens it, as the editor does",
+         openMenuOnOkRepeat,
          {{EVT_KEYPRESS, KEY_OK, 0},
           {EVT_KEYREPEAT, KEY_OK, 1},
           {EVT_KEYREPEAT, KEY_OK, 2},
           {EVT_KEYRELEASE, KEY_OK, 0}}},
         // The finger lifts where the menu's first entry now lies.
-        {"a long touch opens it; hold and lift follow", openMenuOnLongTouch,
+        {"a long touch opens it; hold and lift follow",
+         openMenuOnLongTouch,
          {{EVT_POINTERDOWN, 100, 100},
           {EVT_POINTERLONG, 100, 100},
           {EVT_POINTERHOLD, 100, 100},
@@ -239,7 +257,7 @@ TEST_F(UiStackTest, AKeyHeldAsTheUpperUiClosesIsNotTheLowerUis) {
     OpenKeyboard("Edit", kbdBuffer, sizeof kbdBuffer, 0, uitest::on_keyboard);
     Message(ICON_INFORMATION, "Note", "Wait", 1000);
     emu::send(EVT_KEYPRESS, KEY_DELETE);  // pressed while the message is up
-    emu::wait(1000);                       // the message goes while it is held
+    emu::wait(1000);                      // the message goes while it is held
     ASSERT_EQ(emu::openUi(), "keyboard");
     emu::send(EVT_KEYREPEAT, KEY_DELETE, 1);
     emu::send(EVT_KEYRELEASE, KEY_DELETE);

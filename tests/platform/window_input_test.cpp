@@ -1,11 +1,12 @@
 // The window's device input: key repeats and the finger's long press and
 // holds, on a clock the test sets.
+#include "platform/host/window_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host/window_input.h"
 #include "platform/inkview.h"
 
 namespace {
@@ -27,8 +28,8 @@ std::vector<std::string> play(const std::vector<Action>& actions, int64_t end, b
     std::vector<std::string> out;
     int64_t now = 0;
     DeviceInput input([&](int type, int p1, int p2) {
-        out.push_back(std::to_string(now) + " " + std::to_string(type) + " " +
-                      std::to_string(p1) + " " + std::to_string(p2));
+        out.push_back(std::to_string(now) + " " + std::to_string(type) + " " + std::to_string(p1) +
+                      " " + std::to_string(p2));
     });
     size_t next = 0;
     for (now = 0; now <= end; now += 10) {
@@ -134,11 +135,7 @@ TEST(WindowInput, TurnsKeysAndTheFingerIntoDeviceEventsOnTime) {
          true,
          {"0 25 10 0", "100 30 7 8", "300 26 10 0", "300 29 7 8"}},
         {"a late tick sends one repeat, not a burst, and the rhythm starts again",
-         {{0, KeyDown, 1, KEY_NEXT},
-          {2000, Tick},
-          {2200, Tick},
-          {2300, Tick},
-          {2400, KeyUp, 1}},
+         {{0, KeyDown, 1, KEY_NEXT}, {2000, Tick}, {2200, Tick}, {2300, Tick}, {2400, KeyUp, 1}},
          3000,
          false,
          {"0 25 25 0", "2000 28 25 1", "2300 28 25 2", "2400 26 25 0"}},

@@ -536,9 +536,9 @@ TEST_F(ListBoxTest, ATapFocusesTheRowUnderTheFinger) {
     struct Case {
         const char* what;
         std::function<void(PBListBox&)> change;  // what happens before the tap
-        int row;                                  // the row tapped
-        int dy;                                   // from that row's top, -1: its bottom - 1
-        int focused;                              // the row focused after, -1: none
+        int row;                                 // the row tapped
+        int dy;                                  // from that row's top, -1: its bottom - 1
+        int focused;                             // the row focused after, -1: none
     };
     const std::string wraps(300, 'w');
     const Case cases[] = {

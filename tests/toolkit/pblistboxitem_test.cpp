@@ -96,9 +96,9 @@ TEST_F(ListItemTest, SelectionMarkWhileFocusedUnderlineWhileTheListIsNot) {
     std::vector<std::string> lines = drawingOf([&] { list.update(false); });
     int h = row->getHeight();
     std::string mark = call("DrawSelection", 24 + lw, 38, 384 - lw, h, "0x000000");
-    std::string underline = "DrawLine " + std::to_string(24 + lw) + " " + std::to_string(38 + h - 4) +
-                            " " + std::to_string(24 + 384) + " " + std::to_string(38 + h - 4) +
-                            " 0x000000";
+    std::string underline = "DrawLine " + std::to_string(24 + lw) + " " +
+                            std::to_string(38 + h - 4) + " " + std::to_string(24 + 384) + " " +
+                            std::to_string(38 + h - 4) + " 0x000000";
     EXPECT_TRUE(has(lines, mark));
     EXPECT_FALSE(has(lines, underline));
 
@@ -137,9 +137,8 @@ TEST_F(ListItemTest, ImageIsPlacedByTheTextFlags) {
     for (const Case& c : cases) {
         std::vector<std::string> log;
         list.clear();
-        PBListBoxItem* row =
-            list.addImageItem(boost::shared_ptr<PBImage>(new FakeImage(c.iw, c.ih, &log)), "v",
-                              c.flags);
+        PBListBoxItem* row = list.addImageItem(
+            boost::shared_ptr<PBImage>(new FakeImage(c.iw, c.ih, &log)), "v", c.flags);
         list.update(false);
         EXPECT_EQ(row->getHeight(), c.ih) << c.why;
         EXPECT_EQ(row->value, "v");

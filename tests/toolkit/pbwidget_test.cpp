@@ -363,12 +363,9 @@ TEST_F(WidgetTest, DrawsBackgroundFrameChildrenThenFocusFrame) {
     child.setFocusable(false);
     top.setFocus(true, false);
     std::vector<std::string> expected{
-        "SetFont LiberationSans 20 0x000000",
-        "FillArea 10 20 100 50 0xffffff",
-        "DrawRect 10 20 100 50 0x000000",
-        "SetFont LiberationSans 20 0x000000",
-        "FillArea 30 40 20 10 0xffffff",
-        "DrawRect 12 22 96 46 0x000000",
+        "SetFont LiberationSans 20 0x000000", "FillArea 10 20 100 50 0xffffff",
+        "DrawRect 10 20 100 50 0x000000",     "SetFont LiberationSans 20 0x000000",
+        "FillArea 30 40 20 10 0xffffff",      "DrawRect 12 22 96 46 0x000000",
         "PartialUpdate 10 20 100 50",
     };
     EXPECT_EQ(drawingOf([&] { top.update(false); }), expected);

@@ -62,7 +62,10 @@ TEST(ToUtf8, BufferVersionReturnsTheSourceLengthAndFitsItsBound) {
     // The length counts the whole source, even past a character that ends
     // the converted text.
     char small[16];
-    EXPECT_EQ(toUtf8Buffer("ab\x82" "cd", small, kTable.t), 5u);
+    EXPECT_EQ(toUtf8Buffer("ab\x82"
+                           "cd",
+                           small, kTable.t),
+              5u);
     EXPECT_STREQ(small, "ab");
 }
 
@@ -71,7 +74,11 @@ TEST(ToUtf8, NullSourceOrTable) {
     char dst[4] = "xyz";
     EXPECT_EQ(toUtf8Buffer(nullptr, dst, kTable.t), 0u);
     EXPECT_STREQ(dst, "");
-    EXPECT_EQ(toUtf8("ab\x80" "c", nullptr), "ab") << "no table: no character above ASCII";
+    EXPECT_EQ(toUtf8("ab\x80"
+                     "c",
+                     nullptr),
+              "ab")
+        << "no table: no character above ASCII";
 }
 
 TEST(FromUtf8, ConvertsPairsAndTurnsTheRestIntoSpaces) {
@@ -87,7 +94,9 @@ TEST(FromUtf8, ConvertsPairsAndTurnsTheRestIntoSpaces) {
         {"x\xD0", "x ", "a lead byte as the last byte"},
         {"\xE0\xD0\x90", " \x84", "a continuation byte is paired again with the next"},
         {"\x90\x90", "\x84", "two continuation bytes carry the same twelve bits"},
-        {"\xC1" "A", "\x83", "the second byte of a pair may be any byte"},
+        {"\xC1"
+         "A",
+         "\x83", "the second byte of a pair may be any byte"},
         {"\xF0\x9F\x98\x80", "    ", "four-byte sequence"},
         {"\xFF\xFE", "  ", "bytes that start nothing"},
         {"a\xD0\x90z", "a\x84z", "between ASCII"},
