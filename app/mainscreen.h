@@ -35,10 +35,12 @@ public:
 
     // Reads a text file: replacing the document, or (insert) after the
     // focused row. False, with "Can't open file:PATH" shown and nothing
-    // changed, when it is not a readable file. Neither relabels nor repaints.
+    // changed, when it cannot be read whole (not a file, a failed read, no
+    // memory left). Does not repaint.
     bool loadFile(const std::string& path, bool insert);
     // Writes every row as a line. False, with "Can't save file:PATH" shown
-    // and the previous file left whole, on failure; sets fileName on success.
+    // and the previous file left whole (or a whole copy named), on failure;
+    // sets fileName and the clean mark on success.
     bool saveFile(const std::string& path);
 
     // Refreshes the state-dependent entries and opens the main menu at (x, y).
@@ -47,7 +49,7 @@ public:
     // stack, for the menu about to open.
     void updateMenuStates();
     // Each sets its flag and the mark of its menu entry; line numbers also
-    // relabel and repaint.
+    // repaint.
     void setLineNumbers(bool on);
     // The same without the repaint, for start-up.
     void applyLineNumbers(bool on);
