@@ -16,19 +16,6 @@
 
 namespace {
 
-std::string document(long n) {
-    std::string name = "lines" + std::to_string(n) + ".txt";
-    std::string p = workspace().path(name);
-    if (access(p.c_str(), F_OK) == 0) return p;
-    std::string bytes, line;
-    for (long i = 0; i < n; ++i) {
-        line = "line " + std::to_string(i) + " ";
-        line.resize(59, 'x');
-        bytes += line + '\n';
-    }
-    return workspace().write(name, bytes);
-}
-
 void run(const std::string& line) {
     std::string err;
     if (!emu::command(line, &err)) {

@@ -20,19 +20,6 @@
 
 namespace {
 
-// A document of n lines of 60 bytes (with the line end); made once.
-std::string document(long n) {
-    std::string name = workspace().path("doc" + std::to_string(n) + ".txt");
-    if (access(name.c_str(), F_OK) == 0) return name;
-    std::string bytes, line;
-    for (long i = 0; i < n; ++i) {
-        line = "line " + std::to_string(i) + " ";
-        line.resize(59, 'x');
-        bytes += line + '\n';
-    }
-    return workspace().write("doc" + std::to_string(n) + ".txt", bytes);
-}
-
 void run(const std::string& line) {
     std::string err;
     if (!emu::command(line, &err)) {

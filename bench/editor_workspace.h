@@ -4,6 +4,8 @@
 #ifndef KESTO_BENCH_EDITOR_WORKSPACE_H
 #define KESTO_BENCH_EDITOR_WORKSPACE_H
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +49,21 @@ private:
 inline Workspace& workspace() {
     static Workspace w;
     return w;
+}
+
+// A document of n lines of 60 bytes (with the line end) in the workspace,
+// made once.
+inline std::string document(long n) {
+    std::string name = "doc" + std::to_string(n) + ".txt";
+    std::string p = workspace().path(name);
+    if (access(p.c_str(), F_OK) == 0) return p;
+    std::string bytes, line;
+    for (long i = 0; i < n; ++i) {
+        line = "line " + std::to_string(i) + " ";
+        line.resize(59, 'x');
+        bytes += line + '\n';
+    }
+    return workspace().write(name, bytes);
 }
 
 // Starts the editor as `kesto FILE`, through the initialisation event and
