@@ -16,14 +16,6 @@
 
 namespace {
 
-void run(const std::string& line) {
-    std::string err;
-    if (!emu::command(line, &err)) {
-        std::fprintf(stderr, "%s: %s\n", line.c_str(), err.c_str());
-        std::abort();
-    }
-}
-
 PBTextDisplay& view() { return editor().mainScreen->textDisplay; }
 
 // The editor on n lines, line numbers as asked, the middle row selected and

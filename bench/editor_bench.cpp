@@ -20,14 +20,6 @@
 
 namespace {
 
-void run(const std::string& line) {
-    std::string err;
-    if (!emu::command(line, &err)) {
-        std::fprintf(stderr, "%s: %s\n", line.c_str(), err.c_str());
-        std::abort();
-    }
-}
-
 void BM_StartOnFile(benchmark::State& state) {
     std::string file = document(state.range(0));
     for (auto _ : state) startEditor(file);

@@ -51,6 +51,15 @@ inline Workspace& workspace() {
     return w;
 }
 
+// One session-script command; a benchmark that cannot go on stops.
+inline void run(const std::string& line) {
+    std::string err;
+    if (!emu::command(line, &err)) {
+        std::fprintf(stderr, "%s: %s\n", line.c_str(), err.c_str());
+        std::abort();
+    }
+}
+
 // A document of n lines of 60 bytes (with the line end) in the workspace,
 // made once.
 inline std::string document(long n) {
