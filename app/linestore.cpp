@@ -283,8 +283,6 @@ void LineStore::setHeight(size_t i, int32_t h, bool slack) {
     l.slack = slack && h >= 0 ? 1 : 0;
 }
 
-void LineStore::forgetHeight(size_t i) { setHeight(i, unknown); }
-
 void LineStore::forgetHeights(size_t from, size_t to) {
     to = std::min(to, count_);
     if (from >= to) return;

@@ -51,7 +51,6 @@ public:
     // slack: the measurer's note that the row would keep its height with a
     // little less room.
     void setHeight(size_t i, int32_t h, bool slack = false);
-    void forgetHeight(size_t i);
     void forgetHeights();
 
     // The sum of the known heights of lines [0, i), unknown ones counting 0.
@@ -78,9 +77,6 @@ public:
     void forgetHeightsWithoutSlack();
     // Forgets the heights of lines [from, to).
     void forgetHeights(size_t from, size_t to);
-
-    // Bytes of text held, the zero bytes after each line included.
-    size_t textBytes() const { return liveBytes_; }
 
 private:
     struct Line {
