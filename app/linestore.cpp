@@ -367,15 +367,28 @@ size_t LineStore::firstUnknown(size_t from) const {
     return npos;
 }
 
-size_t LineStore::lineAtOffset(int64_t offset) const {
+size_t LineStore::lineAtOffset(int64_t offset, int32_t unknownHeight) const {
     if (offset < 0 || blocks_.empty()) return 0;
+    // The descent of descend() over both trees at once: a block weighs its
+    // known heights plus unknownHeight for each line without one.
+    size_t n = knownSum_.size() - 1;
+    size_t step = 1;
+    while (step * 2 <= n) step *= 2;
+    size_t b = 0;
     int64_t rest = offset;
-    size_t b = descend(knownSum_, rest);
+    for (; step; step /= 2) {
+        if (b + step > n) continue;
+        int64_t w = knownSum_[b + step] + unknownSum_[b + step] * unknownHeight;
+        if (w <= rest) {
+            b += step;
+            rest -= w;
+        }
+    }
     if (b >= blocks_.size()) return count_;
     size_t start = static_cast<size_t>(prefix(countSum_, b));
     const std::vector<Line>& lines = blocks_[b].lines;
     for (size_t k = 0; k < lines.size(); ++k) {
-        int64_t h = knownPart(lines[k].height);
+        int64_t h = lines[k].height < 0 ? unknownHeight : lines[k].height;
         if (rest < h) return start + k;
         rest -= h;
     }

@@ -61,9 +61,9 @@ public:
     size_t unknownTotal() const { return unknownBefore(count_); }
     // The first line at or after from without a known height, or npos.
     size_t firstUnknown(size_t from = 0) const;
-    // The line whose band [knownBefore(i), knownBefore(i + 1)) holds offset
-    // (offset >= 0), counting unknown heights as 0; size() past the end.
-    size_t lineAtOffset(int64_t offset) const;
+    // The line whose band holds offset (offset >= 0) when each line without
+    // a known height counts unknownHeight; size() past the end.
+    size_t lineAtOffset(int64_t offset, int32_t unknownHeight) const;
 
     // Measures the lines of [from, to) without a known height, in order,
     // through measure(i, text, size, &slack) giving the height; stops after the first line whose

@@ -57,19 +57,38 @@ int PBTextDisplay::labelDigits() const {
 }
 
 std::string PBTextDisplay::rowLabel(size_t i) const {
-    if (!showLineNumbers) return std::string();
+    return showLineNumbers ? labelOf(i, labelDigits()) : std::string();
+}
+
+std::string PBTextDisplay::labelOf(size_t i, int digits) {
+    if (digits <= 0) return std::string();
     char label[32];
-    std::snprintf(label, sizeof label, "%*d", labelDigits(), static_cast<int>(i + 1));
+    std::snprintf(label, sizeof label, "%*d", digits, static_cast<int>(i + 1));
     return label;
 }
 
 // Heights and positions.
+//
+// Rows are measured when they are shown or change, so rows far above the
+// view may never have been: positions count each of them as minRowHeight_
+// (no row is lower), and so does scrollOffset. What the view shows depends
+// only on measured rows: when a row above the top row is measured,
+// scrollOffset grows by what it added, and nothing on the glass moves.
+// Whatever depends on the true offset (the scroll bar, a relayout, a change
+// above the view) measures first what it needs.
 
 void PBTextDisplay::layout() {
     ifont* f = getFont();
     int w = getWidth() - 16;
     int digits = labelDigits();
     if (f == measuredFont_ && w == measuredWidth_ && digits == measuredDigits_) return;
+    if (measuredFont_) {
+        // The offset stays through a relayout, as a list keeps it; it must
+        // be the true one before the heights above it are forgotten.
+        resolveOffset();
+        measureRows(0, topRow(), INT64_MAX, true);
+    }
+    offsetUnresolved_ = true;
     if (f == measuredFont_ && w == measuredWidth_ && digits < measuredDigits_) {
         // Narrower labels leave every row at least as much room: a row of
         // one line stays one line, and only taller rows are measured again.
@@ -99,17 +118,41 @@ void PBTextDisplay::layout() {
     spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
+bool PBTextDisplay::measureEveryRow = false;
+
+void PBTextDisplay::settle() {
+    layout();
+    resolveOffset();
+    // Rows measured all along have no height only when they changed: the
+    // offset stays, as a list keeps it.
+    if (measureEveryRow && lines_.unknownTotal() > 0)
+        measureRows(0, lines_.size(), INT64_MAX, false);
+}
+
+void PBTextDisplay::resolveOffset() {
+    if (!offsetUnresolved_) return;
+    offsetUnresolved_ = false;
+    // scrollOffset is a true offset into rows whose heights were forgotten:
+    // the rows down to it are measured again, the offset kept.
+    size_t unknown = lines_.firstUnknown(0);
+    if (scrollOffset > 0 && unknown != LineStore::npos)
+        measureRows(unknown, lines_.size(), scrollOffset, false);
+}
+
 int PBTextDisplay::measureRow(size_t i, const char* text, bool* slack) {
-    FontScope inOwnFont(getFont());
+    // In what the known heights were measured for, which a relayout that
+    // has not happened yet may already have changed.
+    FontScope inOwnFont(measuredFont_);
     ++counters.measurements;
-    std::string label = rowLabel(i);
+    std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {
         // With line numbers, a row of one line that would still fit with
         // one more digit in its label keeps its height when the document
         // reaches the next power of ten.
         *slack = false;
-        if (showLineNumbers && h == minRowHeight_ && tabularDigits_ && !std::strchr(text, '\t')) {
+        if (measuredDigits_ > 0 && h == minRowHeight_ && tabularDigits_ &&
+            !std::strchr(text, '\t')) {
             int64_t room = int64_t{measuredWidth_} - StringWidth(label.c_str()) - 6;
             *slack = int64_t{StringWidth(text)} + spaceWidth_ < room;
         }
@@ -117,47 +160,59 @@ int PBTextDisplay::measureRow(size_t i, const char* text, bool* slack) {
     return h;
 }
 
+void PBTextDisplay::measureRows(size_t from, size_t to, int64_t stopAfter, bool anchored) {
+    measureRowsAbove(from, to, stopAfter, anchored ? topRow() : 0);
+}
+
+void PBTextDisplay::measureRowsAbove(size_t from, size_t to, int64_t stopAfter, size_t top) {
+    if (!measuredFont_ || from >= to) return;
+    int64_t added = 0;
+    lines_.fillHeights(from, to, stopAfter, [&](size_t k, const char* s, size_t, bool* slack) {
+        int h = measureRow(k, s, slack);
+        if (k < top) added += std::max(h, 0) - minRowHeight_;
+        return h;
+    });
+    if (added) scrollOffset = clampToInt(scrollOffset + added);
+}
+
+int64_t PBTextDisplay::position(size_t i) const {
+    return lines_.knownBefore(i) + static_cast<int64_t>(lines_.unknownBefore(i)) * minRowHeight_;
+}
+
+size_t PBTextDisplay::topRow() const {
+    // Every row a paint reaches ends below this offset: the rows before it
+    // are wholly above the glass.
+    int64_t offset = int64_t{scrollOffset} - 8;
+    return offset <= 0 ? 0 : lines_.lineAtOffset(offset, minRowHeight_);
+}
+
+int64_t PBTextDisplay::trueOffset(const std::function<int(size_t)>& heightOf) const {
+    int64_t offset = scrollOffset;
+    for (size_t i = 0, top = topRow(); i < top; ++i) {
+        if (lines_.height(i) < 0) offset += heightOf(i) - minRowHeight_;
+    }
+    return offset;
+}
+
 int64_t PBTextDisplay::rowsTop() { return int64_t{y} + ownCaptionHeight() + 8 - scrollOffset; }
 
 int64_t PBTextDisplay::rowOffset(size_t i) {
-    layout();
-    if (lines_.unknownBefore(i) > 0) {
-        lines_.fillHeights(lines_.firstUnknown(0), i, INT64_MAX,
-                           [this](size_t k, const char* s, size_t, bool* slack) {
-                               return measureRow(k, s, slack);
-                           });
-    }
-    return lines_.knownBefore(i);
+    settle();
+    return position(i);
 }
 
 int PBTextDisplay::rowTop(size_t i) { return clampToInt(rowsTop() + rowOffset(i)); }
 
 int PBTextDisplay::rowHeight(size_t i) {
-    layout();
+    settle();
     if (i >= lines_.size()) return 0;
-    int32_t h = lines_.height(i);
-    if (h < 0) {
-        bool slack = false;
-        h = measureRow(i, lines_.data(i), &slack);
-        lines_.setHeight(i, h, slack);
-    }
-    return h;
+    if (lines_.height(i) < 0) measureRows(i, i + 1, INT64_MAX, true);
+    return std::max(lines_.height(i), 0);
 }
 
 size_t PBTextDisplay::rowAtOffset(int64_t offset) {
-    layout();
-    if (offset < 0) return 0;
-    for (;;) {
-        size_t unknown = lines_.firstUnknown(0);
-        size_t k = lines_.lineAtOffset(offset);
-        if (unknown == LineStore::npos || k < unknown) return k;
-        // Every row before the first unmeasured one is placed: measure on
-        // from there until the offset is passed.
-        lines_.fillHeights(unknown, lines_.size(), offset,
-                           [this](size_t r, const char* s, size_t, bool* slack) {
-                               return measureRow(r, s, slack);
-                           });
-    }
+    settle();
+    return offset < 0 ? 0 : lines_.lineAtOffset(offset, minRowHeight_);
 }
 
 int PBTextDisplay::rowAtY(int py) {
@@ -174,8 +229,27 @@ size_t PBTextDisplay::firstRowBelow(int top) {
     return k < lines_.size() ? k + 1 : k;
 }
 
+void PBTextDisplay::measureView() {
+    settle();
+    int64_t bottom = int64_t{y} + getHeight();
+    for (size_t i = topRow(), n = lines_.size(); i < n && rowTop(i) < bottom; ++i) rowHeight(i);
+}
+
+void PBTextDisplay::measureForPlacement(size_t r) {
+    measureView();
+    int64_t h = rowHeight(r);
+    if (rowTop(r) + h <= int64_t{y} + getHeight()) return;
+    // Placed at the bottom edge, r shows the rows above it up to the top.
+    for (size_t k = r; k > 0 && h < getHeight();) h += rowHeight(--k);
+}
+
+void PBTextDisplay::measureAbove(int64_t pixels) {
+    settle();
+    for (size_t k = topRow(); k > 0 && scrollOffset - position(k) < pixels;) rowHeight(--k);
+}
+
 int64_t PBTextDisplay::contentLowerBound() {
-    layout();
+    settle();
     return int64_t{ownCaptionHeight()} + 18 + lines_.knownTotal() +
            static_cast<int64_t>(lines_.unknownTotal()) * minRowHeight_;
 }
@@ -185,11 +259,27 @@ bool PBTextDisplay::contentExceeds(int64_t v) {
         if (contentLowerBound() > v) return true;
         size_t unknown = lines_.firstUnknown(0);
         if (unknown == LineStore::npos) return false;
-        lines_.fillHeights(unknown, unknown + kMeasureBatch, INT64_MAX,
-                           [this](size_t r, const char* s, size_t, bool* slack) {
-                               return measureRow(r, s, slack);
-                           });
+        measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, true);
     }
+}
+
+bool PBTextDisplay::contentExceedsView(int64_t v) {
+    for (;;) {
+        // The rows above the top row count alike in both.
+        if (contentLowerBound() - scrollOffset > v) return true;
+        size_t unknown = lines_.firstUnknown(topRow());
+        if (unknown == LineStore::npos) return false;
+        measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, false);
+    }
+}
+
+bool PBTextDisplay::scrollBarExact(int64_t barH) {
+    if (lines_.unknownTotal() == 0) return true;
+    // The true height is at least the lower bound. The thumb is
+    // barH * barH / height pixels long: when that comes out 0 for the
+    // bound, it does for the true height, and no thumb is drawn at all, so
+    // its place does not matter.
+    return barH * barH < contentLowerBound();
 }
 
 void PBTextDisplay::settleContentHeight() {
@@ -198,15 +288,13 @@ void PBTextDisplay::settleContentHeight() {
     int h = getHeight();
     int capH = ownCaptionHeight();
     if (contentExceeds(int64_t{h} - capH)) {
-        // The scroll bar shows. While the thumb's place and length both
-        // come out 0 for any height from the lower bound up, the bound
-        // draws it exactly as the true height would.
+        // The scroll bar shows; its thumb is drawn from the lower bounds
+        // while they draw it as the true heights would.
         int64_t barH = truncToInt(h - 6.0 - capH);
-        int64_t need = std::max(barH * barH, barH * std::max(scrollOffset, 0));
-        if (scrollOffset < 0)
-            contentExceeds(INT64_MAX);
-        else
-            contentExceeds(need);
+        while (!scrollBarExact(barH)) {
+            size_t unknown = lines_.firstUnknown(0);
+            measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, true);
+        }
     }
     contentHeight = clampToInt(contentLowerBound());
 }
@@ -214,16 +302,27 @@ void PBTextDisplay::settleContentHeight() {
 // Drawing.
 
 void PBTextDisplay::draw() {
-    layout();
+    settle();
     needsLayout = false;
     // A text that became shorter than its scroll position (a long line
     // edited short, rows removed at the end) would leave the view blank:
     // it is scrolled back so that its end meets the view's bottom.
     if (!lines_.empty() && scrollOffset > 0) {
         int64_t shown = int64_t{getHeight()} - ownCaptionHeight();
-        if (!contentExceeds(scrollOffset + shown - 1)) {
-            int64_t lastOffset = std::max<int64_t>(0, contentLowerBound() - shown);
-            if (scrollOffset > lastOffset) scrollOffset = static_cast<int>(lastOffset);
+        if (!contentExceedsView(shown - 1)) {
+            for (;;) {
+                int64_t lastOffset = std::max<int64_t>(0, contentLowerBound() - shown);
+                if (scrollOffset <= lastOffset) break;
+                // The rows the last page shows are measured before it is
+                // placed by its end.
+                size_t first = lastOffset <= 8 ? 0 : rowAtOffset(lastOffset - 8);
+                size_t top = topRow();
+                if (first >= top || lines_.unknownBefore(top) == lines_.unknownBefore(first)) {
+                    scrollOffset = static_cast<int>(lastOffset);
+                    break;
+                }
+                measureRows(first, top, INT64_MAX, true);
+            }
         }
     }
     settleContentHeight();
@@ -292,6 +391,7 @@ int PBTextDisplay::selectedIndex() { return selected_; }
 
 bool PBTextDisplay::scrollToIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return false;
+    measureForPlacement(static_cast<size_t>(index));
     int64_t top = rowTop(static_cast<size_t>(index));
     int64_t below = pastBottom(top, rowHeight(static_cast<size_t>(index)));
     // The bottom edge first: a row taller than the box shows its end.
@@ -308,13 +408,13 @@ void PBTextDisplay::selectIndex(int index, bool redraw) {
 }
 
 void PBTextDisplay::refit() {
-    layout();
+    settle();
     needsLayout = false;
     if (selected_ >= 0) scrollToIndex(selected_);
 }
 
 void PBTextDisplay::reveal(int row) {
-    layout();
+    settle();
     selectIndex(row, false);
 }
 
@@ -335,7 +435,7 @@ void PBTextDisplay::rowsShifted(size_t at, int64_t count) {
     if (!showLineNumbers || labelDigits() != measuredDigits_) return;
     size_t n = lines_.size();
     if (!tabularDigits_) {
-        lines_.forgetHeights(at, n);
+        forgetRows(at, n);
         return;
     }
     if (spaceIsDigitWide_) return;
@@ -349,15 +449,59 @@ void PBTextDisplay::rowsShifted(size_t at, int64_t count) {
             lo = std::max<int64_t>(p - 1 - k, int64_t(at));
             hi = p - 2;
         }
-        if (lo <= hi) lines_.forgetHeights(static_cast<size_t>(lo), static_cast<size_t>(hi) + 1);
+        if (lo <= hi) forgetRows(static_cast<size_t>(lo), static_cast<size_t>(hi) + 1);
     }
 }
 
-void PBTextDisplay::setRowText(size_t i, std::string_view text) { lines_.setText(i, text); }
+bool PBTextDisplay::anyUnknown(size_t from, size_t to) const {
+    return from < to && lines_.unknownBefore(to) > lines_.unknownBefore(from);
+}
+
+size_t PBTextDisplay::beforeChange(size_t from, size_t to) {
+    resolveOffset();
+    size_t top = topRow();
+    // Rows above the view move the rows below by their true heights when
+    // they change or go.
+    if (from < top) measureRowsAbove(from, std::min(to, top), INT64_MAX, top);
+    return top;
+}
+
+void PBTextDisplay::afterChange(size_t from, size_t to, size_t oldTop) {
+    // What changed above the view moves what it shows, as a list keeps its
+    // offset: the changed rows there are measured with the offset kept.
+    if (from < oldTop) measureRowsAbove(from, std::min(to, oldTop), INT64_MAX, 0);
+    // The rows that came to the top from above it, or went above it from
+    // below, are measured too: the first as they would have been before
+    // the change, keeping the view; the second with the offset kept.
+    for (;;) {
+        size_t top = topRow();
+        if (top < oldTop && anyUnknown(top, oldTop)) {
+            measureRowsAbove(top, oldTop, INT64_MAX, oldTop);
+        } else if (top > oldTop && anyUnknown(oldTop, top)) {
+            measureRowsAbove(oldTop, top, INT64_MAX, 0);
+        } else {
+            return;
+        }
+    }
+}
+
+void PBTextDisplay::forgetRows(size_t from, size_t to) {
+    size_t top = beforeChange(from, to);
+    lines_.forgetHeights(from, to);
+    afterChange(from, to, top);
+}
+
+void PBTextDisplay::setRowText(size_t i, std::string_view text) {
+    size_t top = beforeChange(i, i + 1);
+    lines_.setText(i, text);
+    afterChange(i, i + 1, top);
+}
 
 void PBTextDisplay::insertRow(size_t at, std::string_view text) {
     at = std::min(at, lines_.size());
+    size_t top = beforeChange(at, at);
     lines_.insert(at, text);
+    afterChange(at, at + 1, at <= top ? top + 1 : top);
     if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) ++selected_;
     rowsShifted(at, 1);
     selection_.setFocusable(true);
@@ -370,7 +514,9 @@ void PBTextDisplay::insertRows(size_t at, LineStore&& rows) {
     size_t k = rows.size();
     if (k == 0) return;
     at = std::min(at, lines_.size());
+    size_t top = beforeChange(at, at);
     lines_.insert(at, std::move(rows));
+    afterChange(at, at + k, at <= top ? top + k : top);
     if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) selected_ += static_cast<int>(k);
     rowsShifted(at, static_cast<int64_t>(k));
     selection_.setFocusable(true);
@@ -382,7 +528,9 @@ void PBTextDisplay::removeRows(size_t first, size_t count) {
     size_t n = lines_.size();
     if (first >= n || count == 0) return;
     count = std::min(count, n - first);
+    size_t top = beforeChange(first, first + count);
     lines_.erase(first, count);
+    afterChange(first, first, top >= first + count ? top - count : std::min(top, first));
     size_t left = lines_.size();
     if (selected_ >= 0) {
         size_t s = static_cast<size_t>(selected_);
@@ -410,6 +558,7 @@ void PBTextDisplay::replaceRows(LineStore&& rows) {
     // The new text starts at its top: the old scroll position would place
     // every row of a shorter file above the view.
     scrollOffset = 0;
+    offsetUnresolved_ = false;
     dropSelection();
     currentItem = nullptr;
     // Its records name positions in the text that is gone.
@@ -436,7 +585,11 @@ void PBTextDisplay::pageBy(bool forward, int64_t shown) {
     if (forward) {
         // The last offset matters only when a whole page would pass it.
         int64_t target = truncToInt(scrollOffset + 0.9 * h);
-        if (!contentExceeds(target + shown - 1)) lastOffset = contentLowerBound() - shown;
+        if (!contentExceedsView(target - scrollOffset + shown - 1))
+            lastOffset = contentLowerBound() - shown;
+    } else {
+        // The page before shows rows above the view.
+        measureAbove(static_cast<int64_t>(std::ceil(0.9 * h)) + 9);
     }
     turnPage(forward, h, lastOffset);
 }
@@ -444,6 +597,8 @@ void PBTextDisplay::pageBy(bool forward, int64_t shown) {
 int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
     int w = getWidth();
     int h = getHeight();
+    // Every move below starts from what the view shows.
+    measureView();
     auto onRow = [&](int r) {
         if (r < 0) return false;
         // A row's rectangle, as a list lays its rows out.
@@ -479,7 +634,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
             // upper third back.
             int64_t shown = int64_t{h} - ownCaptionHeight();
             if (par2 > y + h * 0.6666666666666666 && contentExceeds(shown) &&
-                contentExceeds(scrollOffset + shown)) {
+                contentExceedsView(shown)) {
                 pageBy(true, shown);
                 update(true);
                 pendingRepaint_ = false;
@@ -496,8 +651,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
         case EVT_KEYREPEAT:
             if (par2 != 1) break;
             if (contentExceeds(h)) {
-                bool forward = (par1 == KEY_RIGHT || par1 == KEY_PREV) &&
-                               contentExceeds(int64_t{scrollOffset} + h);
+                bool forward = (par1 == KEY_RIGHT || par1 == KEY_PREV) && contentExceedsView(h);
                 bool back = (par1 == KEY_LEFT || par1 == KEY_NEXT) && scrollOffset > 0;
                 if (forward || back) {
                     pageBy(forward, h);
@@ -525,6 +679,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
                 int next = selected_ < 0 ? (down ? 0 : n - 1) : selected_ + (down ? 1 : -1);
                 if (next >= 0 && next < n) {
                     size_t r = static_cast<size_t>(next);
+                    measureForPlacement(r);
                     int64_t top = rowTop(r);
                     int64_t shift = down ? pastBottom(top, rowHeight(r)) : pastTop(top);
                     if (shift != 0) {
@@ -561,6 +716,7 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
         currentItem = RowRef::at(selected_);
         if (!currentItem) return 0;
         size_t row = static_cast<size_t>(selected_);
+        measureView();
         // A row cut off by the edge of the view is not edited: the person
         // cannot see what they would change. A row taller than the whole
         // view can never be seen whole; while it fills the view (from the

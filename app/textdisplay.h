@@ -2,8 +2,10 @@
 // line editor that opens on the current row, and the undo stack.
 //
 // The rows are the lines of a LineStore, not widgets: a row is drawn by a
-// row widget lent to it for the moment, and measured only when it is shown,
-// changed, or lies before a row whose position is asked for. The selected
+// row widget lent to it for the moment, and measured only when it is shown
+// or changed, or when what is drawn depends on its true height. Rows far
+// from the view may stay unmeasured: positions count them as the lowest
+// row, and the view is placed only against measured rows. The selected
 // row is represented in the widget tree by one row widget, the view's only
 // child, so that the focus path and its signals work as for any list.
 #ifndef KESTO_APP_TEXTDISPLAY_H
@@ -11,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +150,15 @@ public:
     static constexpr size_t noCleanDepth = SIZE_MAX;
     std::string copiedLine;
 
+    // For tests: every view measures all its rows whenever it places them,
+    // as a list of row widgets does, so that it never counts a row it has
+    // not measured and a changed row is measured with the offset kept.
+    static bool measureEveryRow;
+
+    // The scroll offset with every row above the view measured, given
+    // each row's true height; measures nothing. For tests.
+    int64_t trueOffset(const std::function<int(size_t)>& heightOf) const;
+
     // What the view has cost since it was made: for benchmarks.
     struct Counters {
         long long measurements = 0;  // rows measured
@@ -160,25 +172,66 @@ private:
     // The members of a group of insertions or deletions.
     void undoRowGroup(const UndoRecord& group);
 
+    // layout(), then resolveOffset().
+    void settle();
+    // After a relayout forgot heights, measures the rows down to
+    // scrollOffset, which stays: the offset a list keeps.
+    void resolveOffset();
     // The rows' origin: where row 0's top edge is on the screen.
     int64_t rowsTop();
+    // Row i's offset from row 0's top; rows not measured count as
+    // minRowHeight_ (see the positions in the source).
     int64_t rowOffset(size_t i);
-    // The row whose band holds offset (from row 0's top), measuring the
-    // rows up to it; rowCount() past the end.
+    int64_t position(size_t i) const;
+    // The first row that reaches below the top of the view; the rows
+    // before it are wholly above.
+    size_t topRow() const;
+    // The row whose band holds offset (from row 0's top); rowCount() past
+    // the end.
     size_t rowAtOffset(int64_t offset);
     void paintRows(int top, int bottom) override;
-    // The row's height; with slack, whether it has room for one more label
-    // digit.
+    // The row's height in what the known heights were measured for; with
+    // slack, whether it has room for one more label digit.
     int measureRow(size_t i, const char* text, bool* slack);
+    // Measures the rows of [from, to) without a height, as
+    // LineStore::fillHeights does; anchored, the rows above topRow() move
+    // scrollOffset by what they add, so that the view stays where it is.
+    void measureRows(size_t from, size_t to, int64_t stopAfter, bool anchored);
+    // The same with the rows before top moving scrollOffset.
+    void measureRowsAbove(size_t from, size_t to, int64_t stopAfter, size_t top);
+    bool anyUnknown(size_t from, size_t to) const;
+    // Measures the rows the view shows.
+    void measureView();
+    // Measures what placing row r at an edge of the view needs: the view's
+    // rows, r, and the rows above r that a view ending at r shows.
+    void measureForPlacement(size_t r);
+    // Measures the rows above the view down to pixels above its top.
+    void measureAbove(int64_t pixels);
     // Measures rows until the content height is known to exceed v, or every
     // row is measured; true when it exceeds v.
     bool contentExceeds(int64_t v);
+    // The same for the content below scrollOffset.
+    bool contentExceedsView(int64_t v);
     // The content height as far as it is known: exact once every row is
     // measured, else a lower bound (no row is lower than an empty one).
     int64_t contentLowerBound();
+    // Whether the scroll bar drawn from the lower bound is the one the true
+    // heights draw, for a bar barH high.
+    bool scrollBarExact(int64_t barH);
     // Sets contentHeight to a value that draws the scroll bar exactly as
     // the true height would, measuring only when the bounds cannot tell.
     void settleContentHeight();
+    // Around a change of rows [from, to) (their text, their heights, or
+    // their going): the rows of it above the view are measured before and
+    // after, and so are the rows the change brings to the top of the view,
+    // so that the view moves as a list with every row measured moves.
+    // beforeChange gives the top row, which afterChange takes as it is
+    // numbered after the change.
+    size_t beforeChange(size_t from, size_t to);
+    void afterChange(size_t from, size_t to, size_t oldTop);
+    void forgetRows(size_t from, size_t to);
+    // Row i's label with the given number of digits ("" for 0).
+    static std::string labelOf(size_t i, int digits);
     // The first row whose top edge lies strictly below screen row top.
     size_t firstRowBelow(int top);
     // Pages as the list box does, where shown is the height the last page
@@ -216,6 +269,8 @@ private:
     int measuredDigits_ = -1;
     // Height of an empty row: no row is lower.
     int minRowHeight_ = 1;
+    // A relayout forgot heights above scrollOffset (see resolveOffset).
+    bool offsetUnresolved_ = false;
     // Label widths depend only on the number of digits of the row number.
     bool tabularDigits_ = true;
     bool spaceIsDigitWide_ = true;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,6 +40,21 @@ const std::vector<std::string>& rows() {
     return all;
 }
 
+// Rows of plain ASCII words, as in the session benchmark's documents.
+const std::vector<std::string>& asciiRows() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 1000; ++i) {
+            char row[kRowBytes + 1];
+            std::snprintf(row, sizeof row, "%09d the quick brown fox jumps over the lazy dog 0123",
+                          i);
+            out.push_back(row);
+        }
+        return out;
+    }();
+    return all;
+}
+
 void openScreen() {
     setenv("KESTO_SCREEN", "600x800", 1);
     host::Screen::get().open();
@@ -61,17 +77,18 @@ void BM_DrawTextRect(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextRect)->Arg(560)->Arg(200);
 
+// Second argument 1: ASCII rows only.
 void BM_TextRectHeight(benchmark::State& state) {
     openScreen();
     const int width = static_cast<int>(state.range(0));
-    const auto& all = rows();
+    const auto& all = state.range(1) ? asciiRows() : rows();
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(TextRectHeight(width, all[i++ % all.size()].c_str(), ALIGN_LEFT));
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TextRectHeight)->Arg(560)->Arg(200);
+BENCHMARK(BM_TextRectHeight)->Args({560, 0})->Args({200, 0})->Args({560, 1})->Args({200, 1});
 
 void BM_StringWidth(benchmark::State& state) {
     openScreen();

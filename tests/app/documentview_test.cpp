@@ -4,6 +4,7 @@
 // selected, reached with no more updates than the command's visible changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -35,7 +36,11 @@ protected:
                 reference.addItem(v.rowString(static_cast<int>(i)), "", ALIGN_LEFT);
             row->setLabel(v.rowLabel(i));
         }
-        reference.scrollOffset = v.scrollOffset;
+        // The view counts rows above it that it never measured as empty
+        // ones; the plain list needs the true offset.
+        reference.layout();
+        reference.scrollOffset = static_cast<int>(
+            v.trueOffset([&reference](size_t i) { return reference.items[i]->getHeight(); }));
         int sel = v.selectedIndex();
         if (sel >= 0) reference.items[static_cast<size_t>(sel)]->setFocus(v.focused, false);
         if (sel >= 0 && !v.focused) reference.current = reference.items[static_cast<size_t>(sel)];
@@ -63,23 +68,31 @@ protected:
         }
         return s;
     }
-};
 
-TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    // Plays steps random commands on a document of rows random lines (150
+    // to 349 when rows is 0), on a screen of screenW x screenH pixels.
+    // What the glass showed and which row was selected after each step.
+    struct Step {
+        std::vector<uint8_t> glass;
+        int selected;
+    };
+
+    std::vector<Step> playRandomCommands(unsigned seed, int rows, int screenW, int screenH,
+                                         int steps) {
+        std::vector<Step> shown;
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         std::string text;
-        int rows = 150 + static_cast<int>(rng() % 200);
+        if (rows == 0) rows = 150 + static_cast<int>(rng() % 200);
         for (int i = 0; i < rows; ++i) text += randomLine(rng) + "\n";
         resetKesto();
-        emu::reset();
+        emu::reset(screenW, screenH);
         size_t mark = traceMark();
         startOn(text);
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << "start-up";
         expectGlassMatchesReference("start-up");
 
-        for (int step = 0; step < 120; ++step) {
+        for (int step = 0; step < steps; ++step) {
             int n = static_cast<int>(view().rowCount());
             int h = ScreenHeight(), w = ScreenWidth();
             std::string what;
@@ -141,7 +154,10 @@ TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
                     if (emu::openUi() == "message") run("dismiss");
                     break;
                 case 9: {
+                    // Now and then to the last rows, where the scroll bar
+                    // needs no row above the view measured.
                     int line = n > 0 ? static_cast<int>(rng() % static_cast<unsigned>(n)) + 1 : 1;
+                    if (rng() % 3 == 0) line = std::max(1, n - static_cast<int>(rng() % 4));
                     what = "go to " + std::to_string(line);
                     editor().mainScreen->gotoLine(line);
                     break;
@@ -166,10 +182,157 @@ TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
                     editor().mainScreen->setLineNumbers(!view().showLineNumbers);
                     break;
             }
-            ASSERT_EQ(emu::openUi(), "") << what;
+            EXPECT_EQ(emu::openUi(), "") << what;
+            if (HasFailure()) return shown;
             EXPECT_LE(countSince(mark, "PartialUpdate"), allowed) << what;
             expectGlassMatchesReference(what + " at step " + std::to_string(step));
-            if (HasFailure()) return;
+            host::Screen& screen = host::Screen::get();
+            const uint8_t* glass = screen.display();
+            shown.push_back(
+                {std::vector<uint8_t>(
+                     glass, glass + static_cast<size_t>(screen.width()) * screen.height()),
+                 view().selectedIndex()});
+            if (HasFailure()) return shown;
+        }
+        return shown;
+    }
+};
+
+TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
+    for (unsigned seed : {1u, 2u, 3u}) playRandomCommands(seed, 0, 600, 800, 120);
+}
+
+// Long enough that the scroll bar can be drawn without measuring every row,
+// so that rows far above the view stay unmeasured while the view moves,
+// relayouts, and changes rows above it.
+// Each step must also show what the same commands show when every row is
+// measured all along: rows measured late must not move the view.
+TEST_F(DocumentViewTest, RandomCommandsOnALongDocumentShowWhatAPlainListShows) {
+    for (unsigned seed : {4u, 5u}) {
+        PBTextDisplay::measureEveryRow = true;
+        std::vector<Step> measured = playRandomCommands(seed, 4000, 320, 240, 100);
+        PBTextDisplay::measureEveryRow = false;
+        std::vector<Step> lazy = playRandomCommands(seed, 4000, 320, 240, 100);
+        ASSERT_EQ(lazy.size(), measured.size());
+        for (size_t k = 0; k < lazy.size(); ++k) {
+            EXPECT_EQ(lazy[k].selected, measured[k].selected) << "step " << k;
+            ASSERT_TRUE(lazy[k].glass == measured[k].glass)
+                << "seed " << seed << ", step " << k
+                << ": the glass differs from the view that measures every row";
+        }
+    }
+}
+
+// After a jump to the end the rows above the view are not measured; each
+// change below must still show what it shows when every row is measured.
+TEST_F(DocumentViewTest, ChangesOverUnmeasuredRowsShowWhatAllRowsMeasuredShow) {
+    struct Case {
+        const char* name;
+        void (*change)();
+    } cases[] = {
+        {"edit a row above", [] { view().setRowText(5, std::string(300, 'w')); }},
+        {"delete rows above", [] { view().removeRows(3, 40); }},
+        {"insert rows above",
+         [] {
+             view().insertRow(2, std::string(200, 'i'));
+             view().insertRow(0, "");
+         }},
+        {"page back", [] { run("hold LEFT"); }},
+        {"page back twice",
+         [] {
+             run("hold LEFT");
+             run("hold LEFT");
+         }},
+        {"rows up",
+         [] {
+             for (int k = 0; k < 30; ++k) run("key UP");
+         }},
+        {"tap the upper third", [] { run("tap 300 40"); }},
+        {"font",
+         [] {
+             std::string spec = "LiberationSerif,30";
+             font_handler(&spec[0]);
+         }},
+        {"line numbers", [] { editor().mainScreen->setLineNumbers(true); }},
+        {"orientation",
+         [] {
+             SetOrientation(1);
+             editor().mainScreen->relayout();
+         }},
+        {"delete the last rows", [] { view().removeRows(view().rowCount() - 12, 12); }},
+        {"edit the last row short", [] { view().setRowText(view().rowCount() - 1, ""); }},
+    };
+    std::mt19937 rng(11);
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += randomLine(rng) + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> glass[2];
+        int selected[2];
+        for (int measured : {1, 0}) {
+            PBTextDisplay::measureEveryRow = measured != 0;
+            resetKesto();
+            emu::reset(320, 240);
+            startOn(text);
+            editor().mainScreen->gotoLine(-1);
+            c.change();
+            view().update(true);
+            host::Screen& screen = host::Screen::get();
+            const uint8_t* shown = screen.display();
+            glass[measured].assign(shown,
+                                   shown + static_cast<size_t>(screen.width()) * screen.height());
+            selected[measured] = view().selectedIndex();
+        }
+        PBTextDisplay::measureEveryRow = false;
+        EXPECT_EQ(selected[0], selected[1]);
+        EXPECT_TRUE(glass[0] == glass[1])
+            << "the glass differs from the view that measures every row";
+    }
+}
+
+// The scroll bar is drawn from lower bounds while they draw it as the true
+// heights would: at each place in documents around the sizes where the
+// bounds start to tell, it must be the bar of the view that measures every
+// row.
+TEST_F(DocumentViewTest, ScrollBarsShowWhatAllRowsMeasuredShow) {
+    struct Case {
+        int rows;
+        std::vector<std::string> steps;  // "goto N" or a session command
+    } cases[] = {
+        {1500, {"hold RIGHT", "hold RIGHT", "hold RIGHT", "goto -1", "hold LEFT"}},
+        {2500,
+         {"hold RIGHT", "hold RIGHT", "hold RIGHT", "hold RIGHT", "goto -1", "hold LEFT",
+          "hold LEFT"}},
+        {6000,
+         {"hold RIGHT", "hold RIGHT", "hold RIGHT", "hold RIGHT", "hold RIGHT", "goto 5990",
+          "goto -1", "hold LEFT", "hold LEFT", "hold LEFT"}},
+    };
+    std::mt19937 rng(13);
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.rows; ++i) text += randomLine(rng) + "\n";
+        std::vector<std::vector<uint8_t>> glass[2];
+        for (int measured : {1, 0}) {
+            PBTextDisplay::measureEveryRow = measured != 0;
+            resetKesto();
+            emu::reset(320, 240);
+            startOn(text);
+            for (const std::string& step : c.steps) {
+                if (step.rfind("goto ", 0) == 0)
+                    editor().mainScreen->gotoLine(std::stoi(step.substr(5)));
+                else
+                    run(step);
+                host::Screen& screen = host::Screen::get();
+                const uint8_t* shown = screen.display();
+                glass[measured].emplace_back(
+                    shown, shown + static_cast<size_t>(screen.width()) * screen.height());
+            }
+        }
+        PBTextDisplay::measureEveryRow = false;
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            EXPECT_TRUE(glass[0][k] == glass[1][k])
+                << c.rows << " rows, after " << c.steps[k] << " (step " << k
+                << "): the glass differs from the view that measures every row";
         }
     }
 }
