@@ -45,6 +45,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -85,7 +86,7 @@ int emPixels(int size) { return std::max(1, static_cast<int>(std::lround(size * 
 // to the em of that size.
 class Face {
 public:
-    Face(FT_Face ft, int size, bool aa) : ft_(ft), aa_(aa), flat_(kFlatChars) {
+    Face(FT_Face ft, int size, bool aa) : ft_(ft), aa_(aa) {
         const FT_Size_Metrics& m = ft->size->metrics;
         int naturalHeight = static_cast<int>((m.height + 32) >> 6);
         int naturalAscender = static_cast<int>((m.ascender + 32) >> 6);
@@ -108,7 +109,9 @@ public:
 
     const CharInfo& info(uint32_t cp) {
         if (cp < kFlatChars) {
-            CharInfo& ci = flat_[cp];
+            std::unique_ptr<CharInfo[]>& page = pages_[cp >> 8];
+            if (!page) page.reset(new CharInfo[256]);
+            CharInfo& ci = page[cp & 0xFF];
             if (ci.glyph < 0) ci = lookUp(cp);
             return ci;
         }
@@ -164,7 +167,9 @@ private:
 
     FT_Face ft_;
     bool aa_;
-    std::vector<CharInfo> flat_;
+    // The characters below kFlatChars by pages of 256, made as a text
+    // first needs one: most texts use a page or two.
+    std::array<std::unique_ptr<CharInfo[]>, kFlatChars / 256> pages_;
     std::unordered_map<uint32_t, CharInfo> wide_;
     std::vector<std::unique_ptr<Glyph>> glyphs_;  // by glyph index
 };

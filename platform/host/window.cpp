@@ -21,6 +21,7 @@
 #include "fonts.h"
 #include "png.h"
 #include "screen.h"
+#include "sdl.h"
 #include "ui.h"
 #include "uis.h"
 #include "window_input.h"
@@ -160,6 +161,9 @@ int envInt(const char* name, int lo, int hi, int fallback) {
     }
     return static_cast<int>(n);
 }
+
+// Loaded as the window opens.
+const Sdl* sdl = nullptr;
 
 volatile std::sig_atomic_t closeRequested = 0;
 extern "C" void requestClose(int) { closeRequested = 1; }
@@ -347,19 +351,25 @@ WindowFrontEnd::WindowFrontEnd() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) noDisplay(nullptr);
+    std::string why;
+    sdl = loadSdl(&why);
+    if (!sdl) {
+        std::fprintf(stderr, "kesto: cannot open the emulator window: %s\n", why.c_str());
+        std::exit(1);
+    }
 
     // Our own handlers close the window cleanly; SDL's would do the same
     // only while its event queue is pumped.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixel-exact
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixel-exact
     // Only the desktops named in the environment: otherwise SDL falls back
     // to its invisible offscreen driver when DISPLAY cannot be reached.
     // SDL_VIDEODRIVER, when set, still decides.
     std::string drivers;
     if (x11 && *x11) drivers = "x11";
     if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
+    sdl->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (sdl->Init(SDL_INIT_VIDEO) != 0) noDisplay(sdl->GetError());
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = requestClose;
@@ -370,33 +380,33 @@ WindowFrontEnd::WindowFrontEnd() {
     fixedScale_ = envInt("KESTO_SCALE", 1, kMaxScale, 0);
     flashMs_ = envInt("KESTO_FLASH", 0, kMaxFlashMs, 0);
 
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 600, 800,
-                               SDL_WINDOW_HIDDEN);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    window_ = sdl->CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 600, 800,
+                                SDL_WINDOW_HIDDEN);
+    if (window_) renderer_ = sdl->CreateRenderer(window_, -1, 0);
+    if (!renderer_ && window_) renderer_ = sdl->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!window_ || !renderer_) {
-        std::fprintf(stderr, "kesto: cannot open the emulator window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "kesto: cannot open the emulator window: %s\n", sdl->GetError());
         std::exit(1);
     }
-    SDL_StartTextInput();
+    sdl->StartTextInput();
 
     Loop::get().setRealClock(true);
     Screen& screen = Screen::get();
     screen.onShow = [this](const Rect& r) { shown(r); };
     screen.onResize = [this] { resized(); };
     resized();
-    SDL_ShowWindow(window_);
+    sdl->ShowWindow(window_);
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
     Screen& screen = Screen::get();
     screen.onShow = nullptr;
     screen.onResize = nullptr;
-    if (help_) SDL_DestroyTexture(help_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (help_) sdl->DestroyTexture(help_);
+    if (texture_) sdl->DestroyTexture(texture_);
+    sdl->DestroyRenderer(renderer_);
+    sdl->DestroyWindow(window_);
+    sdl->Quit();
 }
 
 void WindowFrontEnd::send(int type, int p1, int p2) {
@@ -409,18 +419,18 @@ bool WindowFrontEnd::step() {
     if (dirty_) present();
     sent_ = false;
     SDL_Event ev;
-    bool got = SDL_PollEvent(&ev) != 0;
+    bool got = sdl->PollEvent(&ev) != 0;
     if (!got) {
         int64_t now = Loop::get().now();
         int64_t wait = nextDeadline(now) - now;
-        if (wait > 0) got = SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) != 0;
+        if (wait > 0) got = sdl->WaitEventTimeout(&ev, static_cast<int>(wait)) != 0;
     }
     // One event at a time once input is queued: the next key may find a
     // platform UI that this one opens.
     while (got) {
         if (!handle(ev)) return false;
         if (sent_) break;
-        got = SDL_PollEvent(&ev) != 0;
+        got = sdl->PollEvent(&ev) != 0;
     }
     runTimers(Loop::get().now());
     if (dirty_ && !sent_) present();
@@ -575,21 +585,21 @@ void WindowFrontEnd::resized() {
     if (scale_ == 0) {
         SDL_Rect desk;
         int fit = 1;
-        if (SDL_GetDisplayUsableBounds(0, &desk) == 0) fit = std::min(desk.w / w, desk.h / h);
+        if (sdl->GetDisplayUsableBounds(0, &desk) == 0) fit = std::min(desk.w / w, desk.h / h);
         scale_ = std::max(1, fit);
     }
-    if (texture_) SDL_DestroyTexture(texture_);
+    if (texture_) sdl->DestroyTexture(texture_);
     texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        sdl->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     texW_ = texture_ ? w : 0;
     texH_ = texture_ ? h : 0;
-    if (!texture_) std::fprintf(stderr, "kesto: cannot show the screen: %s\n", SDL_GetError());
+    if (!texture_) std::fprintf(stderr, "kesto: cannot show the screen: %s\n", sdl->GetError());
     mirror_.assign(static_cast<size_t>(w) * h, argbOf(255));
     flashes_.clear();
     // The help table is drawn at the window's scale.
-    if (help_) SDL_DestroyTexture(help_);
+    if (help_) sdl->DestroyTexture(help_);
     help_ = nullptr;
-    SDL_SetWindowSize(window_, w * scale_, h * scale_);
+    sdl->SetWindowSize(window_, w * scale_, h * scale_);
     copyToMirror(s.bounds(), false);
     setTitle("");
 }
@@ -612,28 +622,28 @@ void WindowFrontEnd::copyToMirror(const Rect& area, bool invert) {
         }
     }
     SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_UpdateTexture(texture_, &dst, &mirror_[static_cast<size_t>(r.y) * texW_ + r.x],
-                      texW_ * static_cast<int>(sizeof(uint32_t)));
+    sdl->UpdateTexture(texture_, &dst, &mirror_[static_cast<size_t>(r.y) * texW_ + r.x],
+                       texW_ * static_cast<int>(sizeof(uint32_t)));
     dirty_ = true;
 }
 
 void WindowFrontEnd::present() {
     dirty_ = false;
-    SDL_SetRenderDrawColor(renderer_, 64, 64, 64, 255);
-    SDL_RenderClear(renderer_);
+    sdl->SetRenderDrawColor(renderer_, 64, 64, 64, 255);
+    sdl->RenderClear(renderer_);
     if (texture_) {
         SDL_Rect dst{0, 0, texW_ * scale_, texH_ * scale_};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        sdl->RenderCopy(renderer_, texture_, nullptr, &dst);
     }
     if (helpShown_) {
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
+        sdl->GetWindowSize(window_, &ww, &wh);
         if (!help_) {
             std::vector<uint32_t> px;
             if (renderHelp(15 * scale_, ww, wh, &px, &helpW_, &helpH_)) {
-                help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, helpW_, helpH_);
-                if (help_) SDL_UpdateTexture(help_, nullptr, px.data(), helpW_ * 4);
+                help_ = sdl->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, helpW_, helpH_);
+                if (help_) sdl->UpdateTexture(help_, nullptr, px.data(), helpW_ * 4);
             }
             if (!help_) {
                 helpShown_ = false;
@@ -643,10 +653,10 @@ void WindowFrontEnd::present() {
         if (help_) {
             SDL_Rect dst{std::max(0, (ww - helpW_) / 2), std::max(0, (wh - helpH_) / 2), helpW_,
                          helpH_};
-            SDL_RenderCopy(renderer_, help_, nullptr, &dst);
+            sdl->RenderCopy(renderer_, help_, nullptr, &dst);
         }
     }
-    SDL_RenderPresent(renderer_);
+    sdl->RenderPresent(renderer_);
 }
 
 void WindowFrontEnd::setTitle(const std::string& note) {
@@ -660,7 +670,7 @@ void WindowFrontEnd::setTitle(const std::string& note) {
         t += " \xE2\x80\x94 " + note;
         titleNoteUntil_ = Loop::get().now() + kTitleNoteMs;
     }
-    SDL_SetWindowTitle(window_, t.c_str());
+    sdl->SetWindowTitle(window_, t.c_str());
 }
 
 void WindowFrontEnd::screenshot() {
@@ -670,8 +680,8 @@ void WindowFrontEnd::screenshot() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
     std::string name = std::string("kesto-") + stamp + ".png";
     // Two shots in one second must not overwrite each other.
-    for (int n = 2; SDL_RWops* f = SDL_RWFromFile(name.c_str(), "rb"); ++n) {
-        SDL_RWclose(f);
+    for (int n = 2; SDL_RWops* f = sdl->RWFromFile(name.c_str(), "rb"); ++n) {
+        sdl->RWclose(f);
         name = std::string("kesto-") + stamp + "-" + std::to_string(n) + ".png";
     }
     if (writeGreyPng(name, s.display(), s.width(), s.height())) {
