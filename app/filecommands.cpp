@@ -14,9 +14,9 @@ const char* const textFilters = "*.txt\n*.cfg\n*";
 
 // Through the main screen of the moment rather than a slot bound to one
 // main screen: the keypad is the editor's and outlives a main screen.
-void gotoDone(PBNumericSelector* selector, bool ok) {
+void gotoChosen(PBNumericSelector* selector) {
     Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->onGotoLine(selector, ok);
+    if (e.mainScreen) e.mainScreen->onGotoLine(selector);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void openRecentFile(Editor& editor, int k) {
 void goToLineCommand(Editor& editor) {
     if (!editor.gotoSelector) {
         editor.gotoSelector = std::make_unique<PBNumericSelector>("Go to Line:");
-        editor.gotoSelector->done.connect(sigc::ptr_fun(&gotoDone));
+        editor.gotoSelector->chosen.connect(sigc::ptr_fun(&gotoChosen));
     }
     PBNumericSelector& keypad = *editor.gotoSelector;
     keypad.value = 0;

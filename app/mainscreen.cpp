@@ -133,19 +133,24 @@ void MainScreen::setOutlineEnabled(bool on) {
 }
 
 void MainScreen::gotoLine(int v) {
+    moveToLine(v);
+    update(false);
+}
+
+void MainScreen::moveToLine(int v) {
     int n = static_cast<int>(textDisplay.rowCount());
     // Any other number below 1 names no row (and v - 1 could overflow).
     int position = v == 0 ? 0 : v == -1 ? n - 1 : v > 0 ? v - 1 : -1;
     if (position >= 0 && position < n) {
         textDisplay.refit();
-        // The update below shows the selection: one update, not two.
+        // The caller's update shows the selection: one update, not two.
         textDisplay.selectIndex(position, false);
     }
-    update(false);
 }
 
-void MainScreen::onGotoLine(PBNumericSelector* selector, bool ok) {
-    if (ok && selector) gotoLine(selector->value);
+void MainScreen::onGotoLine(PBNumericSelector* selector) {
+    // The keypad's closing repaints the screen, showing the new place.
+    if (selector) moveToLine(selector->value);
 }
 
 void MainScreen::relayout() {

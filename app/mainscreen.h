@@ -58,8 +58,11 @@ public:
     // The Go to line result: 0 the first row, -1 the last, else row v - 1;
     // a row outside the document selects nothing. Repaints.
     void gotoLine(int v);
-    // The Go to line keypad's done: gotoLine with its value when ok.
-    void onGotoLine(PBNumericSelector* selector, bool ok);
+    // The same without the repaint.
+    void moveToLine(int v);
+    // The value the Go to line keypad accepted, as it closes: moveToLine,
+    // and the closing's repaint shows it.
+    void onGotoLine(PBNumericSelector* selector);
     // After a change of orientation: lays out for the new screen, keeps the
     // selected row in view and repaints.
     void relayout();

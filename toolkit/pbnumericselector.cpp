@@ -109,6 +109,12 @@ int PBNumericSelector::handle(int type, int par1, int par2) {
     return 0;
 }
 
+void PBNumericSelector::accept() {
+    chosen.emit(this);
+    close(true);
+    done.emit(this, true);
+}
+
 void PBNumericSelector::activate() {
     // Out-of-range highlights come only from an owner writing the fields;
     // they act on nothing.
@@ -116,15 +122,13 @@ void PBNumericSelector::activate() {
     if (row == 0) {
         if (column == 0) {
             value = 0;
-            close(true);
-            done.emit(this, true);
+            accept();
         } else if (column == 1) {
             close(false);
             done.emit(this, false);
         } else {
             value = -1;
-            close(true);
-            done.emit(this, true);
+            accept();
         }
         return;
     }
@@ -134,8 +138,7 @@ void PBNumericSelector::activate() {
         } else if (column == 1) {
             value = appendDigit(value, 0);
         } else {
-            close(true);
-            done.emit(this, true);
+            accept();
             return;
         }
         update(false);

@@ -26,6 +26,8 @@ public:
     // emit done. A digit that would take value past the range of int is
     // not taken.
     void activate();
+    // chosen, close(true), then done.
+    void accept();
 
     int cellSize = 0;
     // Hides the widget's string value: the number typed so far; the owner
@@ -35,6 +37,11 @@ public:
     int row = 2;
     // Emitted after close, when one of the keypad's own keys closed it.
     sigc::signal<void, PBNumericSelector*, bool> done;
+    // Emitted with the value accepted, just before the keypad closes: a
+    // slot that only changes what lies under the keypad need not repaint
+    // it, since the closing repaints the screen it gives back, and the
+    // change shows in that one update.
+    sigc::signal<void, PBNumericSelector*> chosen;
 
     // Row-major: key (row, column) is at 3 * row + column.
     static const char* const keyLabels[15];

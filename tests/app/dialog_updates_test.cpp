@@ -204,6 +204,28 @@ TEST_F(DialogUpdatesTest, EachStepInADialogEndsInOneUpdateOfWhatChanged) {
              run("key UP");
          },
          [] { run("key OK"); }, screen},
+        // The row the keypad names is selected as it closes, and the one
+        // repaint of the screen it hands back shows it there.
+        {"keypad: >> goes to the last line", "Search > Go to line",
+         [] {
+             for (const char* k : {"key UP", "key UP", "key RIGHT"}) run(k);
+         },
+         [] { run("key OK"); },
+         [] {
+             EXPECT_EQ(editor().mainScreen->textDisplay.selectedIndex(), 39);
+             return std::vector<std::string>{wholeScreen()};
+         }},
+        {"keypad: ok goes to the line typed", "Search > Go to line",
+         [] {
+             for (const char* k : {"key UP", "key RIGHT", "key OK", "key DOWN", "key LEFT",
+                                   "key OK", "key DOWN", "key DOWN", "key RIGHT"})
+                 run(k);
+         },
+         [] { run("key OK"); },
+         [] {
+             EXPECT_EQ(editor().mainScreen->textDisplay.selectedIndex(), 34);
+             return std::vector<std::string>{wholeScreen()};
+         }},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
