@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "app/editor.h"
 #include "app/mainscreen.h"
 
@@ -13,14 +15,24 @@ std::string chooserStartPath(const MainScreen& screen) {
 }
 
 void chooseFile(Editor& asking, const char* title, const char* filters, PBFileChooser::Mode mode,
-                ChosenPathAction act) {
+                ChosenPathAction act, ChosenPathFirstStep first) {
     std::string start = chooserStartPath(*asking.mainScreen);
-    // The answer comes later, as a callback: it finds the editor as every
+    // The answer comes later, as callbacks: they find the editor as every
     // callback does.
-    openFileChooser(title, start.c_str(), filters, mode,
-                    [act](bool accepted, PBFileChooser* chooser) {
-                        Editor& e = editor();
-                        if (!accepted || !chooser || !e.mainScreen) return;
-                        act(e, chooser->chosenPath());
-                    });
+    auto done = std::make_shared<bool>(false);
+    FileChooserCallback beforeClose;
+    if (first) {
+        beforeClose = [first, done](bool accepted, PBFileChooser* chooser) {
+            Editor& e = editor();
+            *done = accepted && chooser && e.mainScreen && first(e, chooser->chosenPath());
+        };
+    }
+    openFileChooser(
+        title, start.c_str(), filters, mode,
+        [act, done](bool accepted, PBFileChooser* chooser) {
+            Editor& e = editor();
+            if (!accepted || !chooser || !e.mainScreen || *done) return;
+            act(e, chooser->chosenPath());
+        },
+        beforeClose);
 }

@@ -19,10 +19,16 @@ using ChosenPathAction = void (*)(Editor& editor, const std::string& path);
 // showed last).
 std::string chooserStartPath(const MainScreen& screen);
 
+// What a command does first with the chosen path, while the chooser is
+// still up (see PBFileChooser::beforeCloseCallback): true when that was
+// all, false to have the action run once the chooser has closed.
+using ChosenPathFirstStep = bool (*)(Editor& editor, const std::string& path);
+
 // Shows the chooser with title, "\n"-separated patterns and mode at
-// chooserStartPath. OK gives act the chooser's chosenPath; Cancel, and an
-// answer with no main screen to act on, do nothing.
+// chooserStartPath. OK gives first, when there is one, and then act (unless
+// first did all) the chooser's chosenPath; Cancel, and an answer with no
+// main screen to act on, do nothing.
 void chooseFile(Editor& editor, const char* title, const char* filters, PBFileChooser::Mode mode,
-                ChosenPathAction act);
+                ChosenPathAction act, ChosenPathFirstStep first = nullptr);
 
 #endif

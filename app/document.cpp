@@ -8,20 +8,36 @@
 #include "app/mainscreen.h"
 #include "app/textfile.h"
 
+namespace {
+
+// The whole file is read into a store of its own before a row changes: a
+// file that cannot be read to its end, or memory that runs out, leaves the
+// document as it was.
+bool readLines(const std::string& path, LineStore& lines) {
+    return readTextLines(path, [&](std::string_view line) { lines.append(line); });
+}
+
+}  // namespace
+
+bool MainScreen::openFile(const std::string& path) {
+    LineStore lines;
+    if (!readLines(path, lines)) return false;
+    fileName = path;
+    textDisplay.replaceRows(std::move(lines));
+    return true;
+}
+
 bool MainScreen::loadFile(const std::string& path, bool insert) {
     PBTextDisplay& view = textDisplay;
-    // The whole file is read into a store of its own before a row changes:
-    // a file that cannot be read to its end, or memory that runs out, leaves
-    // the document as it was.
-    LineStore lines;
-    if (!readTextLines(path, [&](std::string_view line) { lines.append(line); })) {
+    if (!insert) {
+        if (openFile(path)) return true;
         showFileError("Can't open file:", path);
         return false;
     }
-    if (!insert) {
-        fileName = path;
-        view.replaceRows(std::move(lines));
-        return true;
+    LineStore lines;
+    if (!readLines(path, lines)) {
+        showFileError("Can't open file:", path);
+        return false;
     }
     size_t count = lines.size();
     if (count == 0) return true;

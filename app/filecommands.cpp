@@ -4,6 +4,7 @@
 
 #include "app/choosefile.h"
 #include "app/editor.h"
+#include "app/filemessage.h"
 #include "app/mainscreen.h"
 #include "app/undorecords.h"
 #include "toolkit/pbnumericselector.h"
@@ -19,10 +20,19 @@ void gotoChosen(PBNumericSelector* selector) {
     if (e.mainScreen) e.mainScreen->onGotoLine(selector);
 }
 
+// What Open says once the chooser has closed, when its first step could
+// not read the file.
+void openFailed(Editor& editor, const std::string& path) {
+    showFileError("Can't open file:", path);
+    editor.mainScreen->textDisplay.renumber();
+}
+
 }  // namespace
 
 void openCommand(Editor& editor) {
-    chooseFile(editor, "Open", textFilters, PBFileChooser::openMode, openChosenPath);
+    // Read while the chooser is still up, the new text shows in the one
+    // repaint of its closing.
+    chooseFile(editor, "Open", textFilters, PBFileChooser::openMode, openFailed, openChosenQuietly);
 }
 
 void saveCommand(Editor& editor) {
@@ -33,10 +43,18 @@ void insertFileCommand(Editor& editor) {
     chooseFile(editor, "Import", textFilters, PBFileChooser::openMode, importChosenPath);
 }
 
+bool openChosenQuietly(Editor& editor, const std::string& path) {
+    if (!editor.mainScreen->openFile(path)) return false;
+    editor.menu.addRecentFile(path);
+    return true;
+}
+
 void openChosenPath(Editor& editor, const std::string& path) {
-    MainScreen& screen = *editor.mainScreen;
-    if (screen.loadFile(path, false)) editor.menu.addRecentFile(path);
-    screen.textDisplay.renumber();
+    if (!openChosenQuietly(editor, path)) {
+        openFailed(editor, path);
+        return;
+    }
+    editor.mainScreen->textDisplay.renumber();
 }
 
 void saveChosenPath(Editor& editor, const std::string& path) {

@@ -19,6 +19,10 @@ void insertFileCommand(Editor& editor);
 // What the chosen path is made of: open in place of the document, save
 // to, insert after the focused row (one Undo takes the lines out again).
 void openChosenPath(Editor& editor, const std::string& path);
+// Open's first step, while the chooser is up: openFile, and the path to the
+// front of the recent files; false, with nothing changed or shown, when
+// the file cannot be read (openChosenPath then says so).
+bool openChosenQuietly(Editor& editor, const std::string& path);
 void saveChosenPath(Editor& editor, const std::string& path);
 void importChosenPath(Editor& editor, const std::string& path);
 

@@ -81,8 +81,10 @@ void PBFileChooser::onButton(PBWidget* button) {
     // A copy: the answer may open the chooser again, which replaces
     // resultCallback while it runs.
     FileChooserCallback callback = resultCallback;
+    FileChooserCallback before = beforeCloseCallback;
     if (button == &okButton) {
         if (dirList.name.empty()) return;
+        if (before) before(true, this);
         close(true);
         if (callback) callback(true, this);
     } else if (button == &cancelButton) {
@@ -98,7 +100,8 @@ void PBFileChooser::onPathTyped(const char* text) {
 }
 
 void openFileChooser(const char* title, const char* startPath, const char* filters,
-                     PBFileChooser::Mode mode, FileChooserCallback callback) {
+                     PBFileChooser::Mode mode, FileChooserCallback callback,
+                     FileChooserCallback beforeClose) {
     if (!PBFileChooser::chooserInstance) {
         // Kept for the whole process: the chooser is reused, never freed.
         PBFileChooser::chooserInstance = new PBFileChooser(title, mode);
@@ -126,5 +129,6 @@ void openFileChooser(const char* title, const char* startPath, const char* filte
     chooser->update(false);
     chooser->update(true);
     chooser->resultCallback = std::move(callback);
+    chooser->beforeCloseCallback = std::move(beforeClose);
     chooser->show(nullptr);
 }

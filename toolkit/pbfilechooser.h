@@ -64,6 +64,11 @@ public:
     // What OK and Cancel answer; set by every openFileChooser, none to
     // answer nobody.
     FileChooserCallback resultCallback;
+    // What OK answers first, while the chooser is still up (before it
+    // closes and resultCallback runs): a change it makes under the chooser
+    // shows in the one repaint that its closing makes. It must repaint
+    // nothing and open nothing. Set by every openFileChooser.
+    FileChooserCallback beforeCloseCallback;
 
     // Created by the first openFileChooser and kept for the whole process.
     static PBFileChooser* chooserInstance;
@@ -71,8 +76,9 @@ public:
 
 // Configures the one chooser (created on first use) with title, start path,
 // "\n"-separated patterns and mode, and shows it; callback becomes its
-// resultCallback.
+// resultCallback and beforeClose its beforeCloseCallback.
 void openFileChooser(const char* title, const char* startPath, const char* filters,
-                     PBFileChooser::Mode mode, FileChooserCallback callback);
+                     PBFileChooser::Mode mode, FileChooserCallback callback,
+                     FileChooserCallback beforeClose = nullptr);
 
 #endif

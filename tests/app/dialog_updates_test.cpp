@@ -134,6 +134,19 @@ TEST_F(DialogUpdatesTest, EachStepInADialogEndsInOneUpdateOfWhatChanged) {
          [] { run("type docs/new.txt"); }, dialog},
         {"chooser: Cancel tapped hands the screen back", "File > Open",
          [] { down(chooser().cancelButton); }, [] { up(chooser().cancelButton); }, screen},
+        // Open reads the file as the chooser closes: the one repaint of
+        // the screen it hands back shows the new text.
+        {"chooser: OK tapped on a file opens it", "File > Open",
+         [] {
+             chooser().dirList.selectName("b.txt", true);
+             run("key OK");
+             down(chooser().okButton);
+         },
+         [] { up(chooser().okButton); },
+         [] {
+             EXPECT_EQ(editor().mainScreen->textDisplay.rowString(0), "b0");
+             return std::vector<std::string>{wholeScreen()};
+         }},
         // Quick Keys.
         {"Quick Keys: Down into the next box", "Options > Key Bindings", none,
          [] { run("key DOWN"); }, dialog},
