@@ -57,9 +57,28 @@ void LineStore::locate(size_t i, size_t& block, size_t& offset) const {
         offset = blocks_.empty() ? 0 : blocks_.back().lines.size();
         return;
     }
+    // Walks over the lines in order (a save, a search) stay in one block or
+    // step to the next: no descent for them.
+    if (hintBlock_ < blocks_.size() && i >= hintStart_) {
+        size_t off = i - hintStart_;
+        size_t here = blocks_[hintBlock_].lines.size();
+        if (off < here) {
+            block = hintBlock_;
+            offset = off;
+            return;
+        }
+        if (hintBlock_ + 1 < blocks_.size() && off - here < blocks_[hintBlock_ + 1].lines.size()) {
+            hintStart_ += here;
+            block = ++hintBlock_;
+            offset = off - here;
+            return;
+        }
+    }
     int64_t rest = static_cast<int64_t>(i);
     block = descend(countSum_, rest);
     offset = static_cast<size_t>(rest);
+    hintBlock_ = block;
+    hintStart_ = i - offset;
 }
 
 const LineStore::Line& LineStore::line(size_t i) const {
@@ -111,6 +130,7 @@ void LineStore::recount(Block& b) {
 }
 
 void LineStore::rebuildSums() {
+    hintBlock_ = npos;
     size_t n = blocks_.size();
     countSum_.assign(n + 1, 0);
     knownSum_.assign(n + 1, 0);
@@ -131,7 +151,10 @@ void LineStore::rebuildSums() {
 }
 
 void LineStore::addToSums(size_t block, int64_t lines, int64_t known, int64_t unknownCount) {
-    if (lines) add(countSum_, block, lines);
+    if (lines) {
+        add(countSum_, block, lines);
+        hintBlock_ = npos;
+    }
     if (known) add(knownSum_, block, known);
     if (unknownCount) add(unknownSum_, block, unknownCount);
     blocks_[block].known += known;

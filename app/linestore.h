@@ -112,6 +112,9 @@ private:
     void compactIfWasteful();
 
     std::vector<Block> blocks_;
+    // The block locate found last and its first line: the next look-up
+    // starts there. Dropped whenever a block's line count changes.
+    mutable size_t hintBlock_ = npos, hintStart_ = 0;
     // Fenwick trees over blocks: line counts, known heights, unknown counts.
     std::vector<int64_t> countSum_, knownSum_, unknownSum_;
     size_t count_ = 0;
