@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "app/safefile.h"
@@ -19,13 +20,15 @@ namespace {
 bool readAll(int fd, const std::function<void(std::string_view)>& sink) {
     std::string line;
     bool pending = false;  // bytes after the last line end
-    std::vector<char> buf(size_t{1} << 20);
+    // Not zeroed: a short file touches only the pages it fills.
+    constexpr size_t kRead = size_t{1} << 20;
+    std::unique_ptr<char[]> buf(new char[kRead]);
     for (;;) {
-        ssize_t n = read(fd, buf.data(), buf.size());
+        ssize_t n = read(fd, buf.get(), kRead);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
-        const char* p = buf.data();
+        const char* p = buf.get();
         const char* end = p + n;
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
