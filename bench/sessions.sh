@@ -9,6 +9,9 @@
 # go to the last line, edit it, insert a line and delete it, undo, save
 # through the file chooser, quit. It prints wall time and peak memory of
 # Kesto and of `vim -u NONE -es` doing the same edits, and their ratios.
+# Each is run SESSIONS_RUNS times (default 5), the two taking turns on fresh
+# copies of the file; the times are medians, the time ratio is the median
+# of the runs' own ratios, and the memory is the largest peak.
 # vim's batch has no undo step: in -es mode one undo takes back the whole
 # batch, which is not the same work.
 # Needs GNU time (/usr/bin/time, package "time") and vim.
@@ -54,41 +57,62 @@ hold OK
 menu File > Quit
 EOF
 
-# Runs the rest as a command; prints "SECONDS KILOBYTES".
+runs="${SESSIONS_RUNS:-5}"
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "sessions: SESSIONS_RUNS must be a whole number from 1" >&2; exit 1; }
+
+# Runs the rest as a command; prints "SECONDS KILOBYTES", the wall time to
+# the millisecond.
 measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+    local t0=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
         echo "sessions: '$*' failed:" >&2
         cat "$work/stderr" >&2
         exit 1
     }
-    cat "$work/time"
+    local t1=$EPOCHREALTIME
+    awk -v a="$t0" -v b="$t1" -v kb="$(cat "$work/time")" 'BEGIN { printf "%.3f %d\n", b - a, kb }'
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 printf '| lines | Kesto s | vim s | ratio | Kesto MB | vim MB | ratio |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for n in "${sizes[@]}"; do
+    original="$work/original.txt"
     file="$work/doc.txt"
     # 59 characters and a line end: 60 bytes a line.
-    awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "%09d the quick brown fox jumps over the lazy dog 0123\n", i }' >"$file"
-    cp "$file" "$work/vim.txt"
+    awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "%09d the quick brown fox jumps over the lazy dog 0123\n", i }' >"$original"
 
-    read -r ks kkb < <(cd "$work" && KESTO_SCRIPT="$work/session" KESTO_CONFIG="$work/kesto.cfg" \
-        KESTO_CLIPBOARD="$work/clip.txt" KESTO_STATE="$work/state" KESTO_APP=/bin/true \
-        measure "$kesto" "$file")
-    if ! grep -qx edited "$file"; then
-        echo "sessions: the session did not save the edited line at $n lines" >&2
-        exit 1
-    fi
-
-    vs="" vkb=""
+    ktimes=() vtimes=() ratios=() kkb=0 vkb=0
+    for ((r = 0; r < runs; r++)); do
+        cp "$original" "$file"
+        read -r ks kb < <(cd "$work" && KESTO_SCRIPT="$work/session" KESTO_CONFIG="$work/kesto.cfg" \
+            KESTO_CLIPBOARD="$work/clip.txt" KESTO_STATE="$work/state" KESTO_APP=/bin/true \
+            measure "$kesto" "$file")
+        if ! grep -qx edited "$file"; then
+            echo "sessions: the session did not save the edited line at $n lines" >&2
+            exit 1
+        fi
+        ktimes+=("$ks")
+        ((kb > kkb)) && kkb=$kb
+        if [ "$have_vim" = 1 ]; then
+            cp "$original" "$work/vim.txt"
+            read -r vs kb < <(measure vim -u NONE -i NONE -n -es -c '$' -c 's/.*/edited/' \
+                -c "put ='inserted'" -c 'delete' -c 'wq' "$work/vim.txt")
+            vtimes+=("$vs")
+            ratios+=("$(ratio "$ks" "$vs")")
+            ((kb > vkb)) && vkb=$kb
+        fi
+    done
+    kmed=$(printf '%s\n' "${ktimes[@]}" | median)
     if [ "$have_vim" = 1 ]; then
-        read -r vs vkb < <(measure vim -u NONE -i NONE -n -es -c '$' -c 's/.*/edited/' \
-            -c "put ='inserted'" -c 'delete' -c 'wq' "$work/vim.txt")
+        vmed=$(printf '%s\n' "${vtimes[@]}" | median)
+        rmed=$(printf '%s\n' "${ratios[@]}" | median)
+        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$n" "$kmed" "$vmed" "$rmed" \
+            "$(mb "$kkb")" "$(mb "$vkb")" "$(ratio "$kkb" "$vkb")"
+    else
+        printf '| %s | %s | - | - | %s | - | - |\n' "$n" "$kmed" "$(mb "$kkb")"
     fi
-    kmb=$(awk -v k="$kkb" 'BEGIN { printf "%.1f", k / 1024 }')
-    vmb=$([ -n "$vkb" ] && awk -v k="$vkb" 'BEGIN { printf "%.1f", k / 1024 }' || true)
-    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$n" "$ks" "${vs:--}" "$(ratio "$ks" "${vs:-0}")" \
-        "$kmb" "${vmb:--}" "$(ratio "$kkb" "${vkb:-0}")"
 done
