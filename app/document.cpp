@@ -27,18 +27,10 @@ bool MainScreen::openFile(const std::string& path) {
     return true;
 }
 
-bool MainScreen::loadFile(const std::string& path, bool insert) {
+bool MainScreen::insertFile(const std::string& path) {
     PBTextDisplay& view = textDisplay;
-    if (!insert) {
-        if (openFile(path)) return true;
-        showFileError("Can't open file:", path);
-        return false;
-    }
     LineStore lines;
-    if (!readLines(path, lines)) {
-        showFileError("Can't open file:", path);
-        return false;
-    }
+    if (!readLines(path, lines)) return false;
     size_t count = lines.size();
     if (count == 0) return true;
     int anchor = view.selectedIndex();
@@ -47,13 +39,18 @@ bool MainScreen::loadFile(const std::string& path, bool insert) {
     try {
         view.insertRows(at, std::move(lines));
     } catch (const std::bad_alloc&) {
-        showFileError("Can't open file:", path);
         return false;
     }
     // The focus follows the inserted lines to the last of them; the
     // caller's repaint shows it.
     view.focusIndex(static_cast<int>(at + count - 1), false);
     return true;
+}
+
+bool MainScreen::loadFile(const std::string& path, bool insert) {
+    if (insert ? insertFile(path) : openFile(path)) return true;
+    showFileError("Can't open file:", path);
+    return false;
 }
 
 bool MainScreen::saveFile(const std::string& path) {

@@ -40,7 +40,9 @@ void saveCommand(Editor& editor) {
 }
 
 void insertFileCommand(Editor& editor) {
-    chooseFile(editor, "Import", textFilters, PBFileChooser::openMode, importChosenPath);
+    // As Open: inserted while the chooser is still up.
+    chooseFile(editor, "Import", textFilters, PBFileChooser::openMode, openFailed,
+               importChosenQuietly);
 }
 
 bool openChosenQuietly(Editor& editor, const std::string& path) {
@@ -64,12 +66,13 @@ void saveChosenPath(Editor& editor, const std::string& path) {
     screen.textDisplay.modified = false;
 }
 
-void importChosenPath(Editor& editor, const std::string& path) {
+bool importChosenQuietly(Editor& editor, const std::string& path) {
     MainScreen& screen = *editor.mainScreen;
     PBTextDisplay& view = screen.textDisplay;
     size_t before = view.rowCount();
     int anchor = view.selectedIndex();
-    if (screen.loadFile(path, true) && view.rowCount() > before) {
+    if (!screen.insertFile(path)) return false;
+    if (view.rowCount() > before) {
         // The lines went in after the focused row, or at the end without
         // one: one Undo takes them out again, and Quit asks before they
         // are lost.
@@ -77,7 +80,15 @@ void importChosenPath(Editor& editor, const std::string& path) {
         recordInsertedRows(view, first, view.rowCount() - before);
         view.modified = true;
     }
-    view.renumber();
+    return true;
+}
+
+void importChosenPath(Editor& editor, const std::string& path) {
+    if (!importChosenQuietly(editor, path)) {
+        openFailed(editor, path);
+        return;
+    }
+    editor.mainScreen->textDisplay.renumber();
 }
 
 void openRecentFile(Editor& editor, int k) {

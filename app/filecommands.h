@@ -25,6 +25,9 @@ void openChosenPath(Editor& editor, const std::string& path);
 bool openChosenQuietly(Editor& editor, const std::string& path);
 void saveChosenPath(Editor& editor, const std::string& path);
 void importChosenPath(Editor& editor, const std::string& path);
+// Insert File After's first step, as openChosenQuietly's: inserts, with its
+// undo record, or changes nothing and shows nothing.
+bool importChosenQuietly(Editor& editor, const std::string& path);
 
 // Recent file k (0 the newest): read in place of the document, and moved
 // to the front when it could be. Nothing for an empty entry; repaints.

@@ -38,9 +38,11 @@ public:
     // changed, when it cannot be read whole (not a file, a failed read, no
     // memory left). Does not repaint.
     bool loadFile(const std::string& path, bool insert);
-    // Reads a text file in place of the document, as loadFile does, but
-    // shows nothing: false, with the document as it was, when it cannot.
+    // Read a text file as loadFile does, in place of the document or after
+    // the focused row, but show nothing: false, with the document as it
+    // was, when it cannot.
     bool openFile(const std::string& path);
+    bool insertFile(const std::string& path);
     // Writes every row as a line. False, with "Can't save file:PATH" shown
     // and the previous file left whole (or a whole copy named), on failure;
     // sets fileName and the clean mark on success.

@@ -158,8 +158,15 @@ BENCHMARK(BM_KeyDown)->Apply(sizes);
 BENCHMARK(BM_PageForward)->Apply(sizes);
 BENCHMARK(BM_EditLine)->Apply(sizes);
 BENCHMARK(BM_InsertAfter)->Apply(sizes);
-BENCHMARK(BM_Delete)->Apply(sizes);
-BENCHMARK(BM_UndoDelete)->Apply(sizes);
+// At exactly 10^k lines a Delete, and its Undo, take the labels across a
+// power of ten; one line more shows the same commands off the boundary.
+void sizesAndOffTheBoundary(benchmark::internal::Benchmark* b) {
+    sizes(b);
+    b->Args({1000001L, 1});
+}
+
+BENCHMARK(BM_Delete)->Apply(sizesAndOffTheBoundary);
+BENCHMARK(BM_UndoDelete)->Apply(sizesAndOffTheBoundary);
 BENCHMARK(BM_UndoInsert)->Apply(sizes);
 BENCHMARK(BM_GotoLine)->Apply(sizes);
 

@@ -147,6 +147,17 @@ TEST_F(DialogUpdatesTest, EachStepInADialogEndsInOneUpdateOfWhatChanged) {
              EXPECT_EQ(editor().mainScreen->textDisplay.rowString(0), "b0");
              return std::vector<std::string>{wholeScreen()};
          }},
+        {"chooser: OK tapped on a file inserts it", "Edit > Insert File After",
+         [] {
+             chooser().dirList.selectName("b.txt", true);
+             run("key OK");
+             down(chooser().okButton);
+         },
+         [] { up(chooser().okButton); },
+         [] {
+             EXPECT_EQ(editor().mainScreen->textDisplay.rowCount(), 41u);
+             return std::vector<std::string>{wholeScreen()};
+         }},
         // Quick Keys.
         {"Quick Keys: Down into the next box", "Options > Key Bindings", none,
          [] { run("key DOWN"); }, dialog},
