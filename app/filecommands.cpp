@@ -27,6 +27,16 @@ void openFailed(Editor& editor, const std::string& path) {
     editor.mainScreen->textDisplay.renumber();
 }
 
+// A first step called with no chooser up: it repaints, or says why it
+// could not read the file.
+void runOnItsOwn(ChosenPathFirstStep step, Editor& editor, const std::string& path) {
+    if (!step(editor, path)) {
+        openFailed(editor, path);
+        return;
+    }
+    editor.mainScreen->textDisplay.renumber();
+}
+
 }  // namespace
 
 void openCommand(Editor& editor) {
@@ -52,11 +62,7 @@ bool openChosenQuietly(Editor& editor, const std::string& path) {
 }
 
 void openChosenPath(Editor& editor, const std::string& path) {
-    if (!openChosenQuietly(editor, path)) {
-        openFailed(editor, path);
-        return;
-    }
-    editor.mainScreen->textDisplay.renumber();
+    runOnItsOwn(openChosenQuietly, editor, path);
 }
 
 void saveChosenPath(Editor& editor, const std::string& path) {
@@ -84,11 +90,7 @@ bool importChosenQuietly(Editor& editor, const std::string& path) {
 }
 
 void importChosenPath(Editor& editor, const std::string& path) {
-    if (!importChosenQuietly(editor, path)) {
-        openFailed(editor, path);
-        return;
-    }
-    editor.mainScreen->textDisplay.renumber();
+    runOnItsOwn(importChosenQuietly, editor, path);
 }
 
 void openRecentFile(Editor& editor, int k) {
