@@ -108,13 +108,20 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
 
 void exportChosenPath(Editor& editor, const std::string& path) { exportSubtree(editor, path); }
 
-void importSiblingChosenPath(Editor& editor, const std::string& path) {
-    importSubtreeFile(editor, path, importAsSibling, false);
+// The imports through the chooser take place as it closes, so that the
+// one repaint of its closing shows them; a file that cannot be read is
+// reported once it has closed.
+bool importSiblingQuietly(Editor& editor, const std::string& path) {
+    return importSubtreeQuietly(editor, editor.mainScreen->textDisplay.selectedIndex(), path,
+                                importAsSibling, false);
 }
 
-void importChildChosenPath(Editor& editor, const std::string& path) {
-    importSubtreeFile(editor, path, importAsChild, false);
+bool importChildQuietly(Editor& editor, const std::string& path) {
+    return importSubtreeQuietly(editor, editor.mainScreen->textDisplay.selectedIndex(), path,
+                                importAsChild, false);
 }
+
+void importFailed(Editor&, const std::string& path) { showFileError("Can't import file:", path); }
 
 }  // namespace
 
@@ -154,22 +161,29 @@ void deleteSubtree(Editor& editor) {
     repaint(screen);
 }
 
-bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLevel level,
-                   bool before) {
+bool importSubtreeQuietly(Editor& editor, int anchor, const std::string& path, ImportLevel level,
+                          bool before) {
     std::vector<std::string> lines;
     // The clipboard lives in a shared folder: only the user's own file is
     // read, never through a link.
-    if (!readTextLines(path, &lines, isClipboard(path))) {
-        showFileError("Can't import file:", path);
-        return false;
-    }
+    if (!readTextLines(path, &lines, isClipboard(path))) return false;
     MainScreen& screen = *editor.mainScreen;
     PBTextDisplay& view = screen.textDisplay;
     int at = anchor >= 0 && static_cast<size_t>(anchor) < view.rowCount() ? anchor : -1;
     if (at < 0 || lines.empty()) return true;
     std::string prefix = screen.indentString(screen.outlineLevel(view.rowString(at)) + level);
     insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
-    repaint(screen);
+    return true;
+}
+
+bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLevel level,
+                   bool before) {
+    size_t rows = editor.mainScreen->textDisplay.rowCount();
+    if (!importSubtreeQuietly(editor, anchor, path, level, before)) {
+        showFileError("Can't import file:", path);
+        return false;
+    }
+    if (editor.mainScreen->textDisplay.rowCount() != rows) repaint(*editor.mainScreen);
     return true;
 }
 
@@ -209,8 +223,8 @@ void exportSubtreeCommand(Editor& editor) {
 
 void importSubtreeCommand(Editor& editor, ImportLevel level) {
     // The chooser says "Save" for the imports too.
-    chooseFile(editor, "Save", "*", PBFileChooser::saveMode,
-               level == importAsChild ? importChildChosenPath : importSiblingChosenPath);
+    chooseFile(editor, "Save", "*", PBFileChooser::saveMode, importFailed,
+               level == importAsChild ? importChildQuietly : importSiblingQuietly);
 }
 
 void shiftSubtree(Editor& editor, bool demote) {

@@ -44,6 +44,9 @@ enum ImportLevel : int {
 // be read.
 bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLevel level,
                    bool before);
+// The same without the message and without the repaint.
+bool importSubtreeQuietly(Editor& editor, int anchor, const std::string& path, ImportLevel level,
+                          bool before);
 // importSubtree at the focused row; the message for an unreadable file
 // shows even without one.
 bool importSubtreeFile(Editor& editor, const std::string& path, ImportLevel level, bool before);
