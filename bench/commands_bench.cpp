@@ -19,8 +19,8 @@ namespace {
 PBTextDisplay& view() { return editor().mainScreen->textDisplay; }
 
 // The editor on n lines, line numbers as asked, the middle row selected and
-// current, every row measured once (as after a first Go to line to the
-// end), so that what is timed is the command itself.
+// current after a jump to the last line and back, as a person would reach
+// it: the rows passed over stay unmeasured.
 void prepare(benchmark::State& state) {
     long n = state.range(0);
     startEditor(document(n));
@@ -30,25 +30,45 @@ void prepare(benchmark::State& state) {
     view().currentItem = RowRef::at(view().selectedIndex());
 }
 
+// The counters of the timed parts only: what a benchmark does between
+// pause() and resume() (putting the document back) is not counted.
 struct Counted {
-    explicit Counted(benchmark::State& s)
-        : state(s),
-          measured(view().counters.measurements),
-          layouts(view().counters.layouts),
-          updates(emu::trace().size()) {}
+    explicit Counted(benchmark::State& s) : state(s) { take(measured, layouts, updates); }
     ~Counted() {
+        long long m, l;
+        size_t u;
+        take(m, l, u);
         double n = static_cast<double>(state.iterations());
-        state.counters["measured"] = (view().counters.measurements - measured) / n;
-        state.counters["layouts"] = (view().counters.layouts - layouts) / n;
-        size_t u = 0;
-        const auto& t = emu::trace();
-        for (size_t k = updates; k < t.size(); ++k) u += t[k].rfind("PartialUpdate", 0) == 0;
-        state.counters["updates"] = static_cast<double>(u) / n;
+        state.counters["measured"] = static_cast<double>(m - measured - pausedMeasured) / n;
+        state.counters["layouts"] = static_cast<double>(l - layouts - pausedLayouts) / n;
+        state.counters["updates"] = static_cast<double>(u - updates - pausedUpdates) / n;
         resetKesto();
     }
+    void pause() {
+        state.PauseTiming();
+        take(pauseMeasured, pauseLayouts, pauseUpdates);
+    }
+    void resume() {
+        long long m, l;
+        size_t u;
+        take(m, l, u);
+        pausedMeasured += m - pauseMeasured;
+        pausedLayouts += l - pauseLayouts;
+        pausedUpdates += u - pauseUpdates;
+        state.ResumeTiming();
+    }
+    void take(long long& m, long long& l, size_t& u) {
+        m = view().counters.measurements;
+        l = view().counters.layouts;
+        const auto& t = emu::trace();
+        for (; traced < t.size(); ++traced) updatesSeen += t[traced].rfind("PartialUpdate", 0) == 0;
+        u = updatesSeen;
+    }
     benchmark::State& state;
-    long long measured, layouts;
-    size_t updates;
+    size_t traced = 0, updatesSeen = 0;
+    long long measured = 0, layouts = 0, pauseMeasured = 0, pauseLayouts = 0;
+    long long pausedMeasured = 0, pausedLayouts = 0;
+    size_t updates = 0, pauseUpdates = 0, pausedUpdates = 0;
 };
 
 void BM_KeyDown(benchmark::State& state) {
@@ -77,10 +97,10 @@ void BM_EditLine(benchmark::State& state) {
     for (auto _ : state) {
         run("key OK");
         run("type an edited line of some length, as a person would type it");
-        state.PauseTiming();
+        c.pause();
         view().undo();
         view().currentItem = RowRef::at(view().selectedIndex());
-        state.ResumeTiming();
+        c.resume();
     }
 }
 
@@ -90,12 +110,12 @@ void BM_InsertAfter(benchmark::State& state) {
     for (auto _ : state) {
         insertLine(editor(), true);
         run("type a new line");
-        state.PauseTiming();
+        c.pause();
         view().undo();
         view().undo();
         editor().mainScreen->gotoLine(static_cast<int>(state.range(0) / 2));
         view().currentItem = RowRef::at(view().selectedIndex());
-        state.ResumeTiming();
+        c.resume();
     }
 }
 
@@ -104,9 +124,9 @@ void BM_Delete(benchmark::State& state) {
     Counted c(state);
     for (auto _ : state) {
         deleteLine(editor());
-        state.PauseTiming();
+        c.pause();
         view().undo();
-        state.ResumeTiming();
+        c.resume();
     }
 }
 
@@ -114,9 +134,9 @@ void BM_UndoDelete(benchmark::State& state) {
     prepare(state);
     Counted c(state);
     for (auto _ : state) {
-        state.PauseTiming();
+        c.pause();
         deleteLine(editor());
-        state.ResumeTiming();
+        c.resume();
         view().undo();
     }
 }
@@ -125,14 +145,14 @@ void BM_UndoInsert(benchmark::State& state) {
     prepare(state);
     Counted c(state);
     for (auto _ : state) {
-        state.PauseTiming();
+        c.pause();
         insertLine(editor(), true);
         run("cancel");
-        state.ResumeTiming();
+        c.resume();
         view().undo();
-        state.PauseTiming();
+        c.pause();
         view().currentItem = RowRef::at(view().selectedIndex());
-        state.ResumeTiming();
+        c.resume();
     }
 }
 
