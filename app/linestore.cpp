@@ -295,17 +295,6 @@ void LineStore::clear() { *this = LineStore(); }
 
 int32_t LineStore::height(size_t i) const { return i < count_ ? line(i).height : unknown; }
 
-void LineStore::setHeight(size_t i, int32_t h, bool slack) {
-    if (i >= count_) return;
-    size_t b, o;
-    locate(i, b, o);
-    Line& l = blocks_[b].lines[o];
-    if (h < 0) h = unknown;
-    addToSums(b, 0, knownPart(h) - knownPart(l.height), (h < 0 ? 1 : 0) - (l.height < 0 ? 1 : 0));
-    l.height = h;
-    l.slack = slack && h >= 0 ? 1 : 0;
-}
-
 void LineStore::forgetHeights(size_t from, size_t to) {
     to = std::min(to, count_);
     if (from >= to) return;

@@ -48,9 +48,6 @@ public:
     void clear();
 
     int32_t height(size_t i) const;
-    // slack: the measurer's note that the row would keep its height with a
-    // little less room.
-    void setHeight(size_t i, int32_t h, bool slack = false);
     void forgetHeights();
 
     // The sum of the known heights of lines [0, i), unknown ones counting 0.
@@ -66,8 +63,10 @@ public:
     size_t lineAtOffset(int64_t offset, int32_t unknownHeight) const;
 
     // Measures the lines of [from, to) without a known height, in order,
-    // through measure(i, text, size, &slack) giving the height; stops after the first line whose
-    // end lies beyond offset stopAfter (an offset counted in known heights).
+    // through measure(i, text, size, &slack) giving the height and setting
+    // slack when the row would keep that height with a little less room;
+    // stops after the first line whose end lies beyond offset stopAfter (an
+    // offset counted in known heights).
     template <typename Measure>
     void fillHeights(size_t from, size_t to, int64_t stopAfter, Measure measure);
 
@@ -82,7 +81,7 @@ private:
     struct Line {
         const char* data;
         uint32_t size : 31;
-        // The measured row has room to spare (see setHeight).
+        // The measured row has room to spare (see fillHeights).
         uint32_t slack : 1;
         int32_t height;
     };

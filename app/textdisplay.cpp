@@ -317,7 +317,7 @@ void PBTextDisplay::draw() {
                 // placed by its end.
                 size_t first = lastOffset <= 8 ? 0 : rowAtOffset(lastOffset - 8);
                 size_t top = topRow();
-                if (first >= top || lines_.unknownBefore(top) == lines_.unknownBefore(first)) {
+                if (!anyUnknown(first, top)) {
                     scrollOffset = static_cast<int>(lastOffset);
                     break;
                 }
