@@ -1,7 +1,9 @@
 // The editor on large documents, run in process on the headless emulator:
 // a whole session beside the same work done by vim, start-up on a file to
-// its first screen, saving it, editing a line and deleting one (each with
-// its repaint), and the Undo of a group of re-inserted rows. Lines are 60 bytes, as a typical note.
+// its first screen (with the layouts, rows measured and updates it took),
+// saving it, editing a line and deleting one (each with its repaint), and
+// the Undo of a group of re-inserted rows. Lines are 60 bytes, as a
+// typical note.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -20,13 +22,33 @@
 
 namespace {
 
+// Counters per start: layouts that measured afresh, rows measured, and
+// screen updates, up to the first screen.
 void BM_StartOnFile(benchmark::State& state) {
     std::string file = document(state.range(0));
-    for (auto _ : state) startEditor(file);
+    double layouts = 0, measured = 0, updates = 0, shown = 0;
+    for (auto _ : state) {
+        startEditor(file);
+        PBTextDisplay& view = editor().mainScreen->textDisplay;
+        layouts += static_cast<double>(view.counters.layouts);
+        measured += static_cast<double>(view.counters.measurements);
+        for (const std::string& line : emu::trace())
+            updates += line.rfind("PartialUpdate", 0) == 0 || line.rfind("FullUpdate", 0) == 0;
+        // Rows wholly or partly on the glass, for comparison.
+        int last = view.rowAtY(view.y + view.getHeight() - 1);
+        int first = view.rowAtY(view.y + 8);
+        if (last < 0) last = view.rowCount() - 1;
+        shown += first < 0 ? 0 : last - first + 1;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["layouts"] = layouts / n;
+    state.counters["measured"] = measured / n;
+    state.counters["updates"] = updates / n;
+    state.counters["rows_shown"] = shown / n;
     state.SetItemsProcessed(state.iterations() * state.range(0));
     resetKesto();
 }
-BENCHMARK(BM_StartOnFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartOnFile)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFile(benchmark::State& state) {
     std::string file = document(state.range(0));
