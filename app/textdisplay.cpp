@@ -403,8 +403,12 @@ bool PBTextDisplay::scrollToIndex(int index) {
 
 void PBTextDisplay::selectIndex(int index, bool redraw) {
     if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return;
-    scrollToIndex(index);
+    bool scrolled = scrollToIndex(index);
+    // The focus moving repaints; a row that had it already announces
+    // nothing, and the scroll alone must still reach the glass.
+    bool announced = !selection_.focused || selected_ != index || current != &selection_;
     focusRow(index, redraw);
+    if (redraw && scrolled && !announced) repaintFocus();
 }
 
 void PBTextDisplay::refit() {

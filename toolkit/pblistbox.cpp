@@ -287,8 +287,15 @@ void PBListBox::selectIndex(int index, bool redraw) {
     // over every row. The flag is cleared, so that the repaint of the focus
     // change below does not make the same pass again.
     layoutIfNeeded();
-    if (scrollToIndex(index)) layout();
-    if (items[index]) items[index]->setFocus(true, redraw);
+    bool scrolled = scrollToIndex(index);
+    if (scrolled) layout();
+    PBListBoxItem* row = items[index];
+    if (!row) return;
+    // A row that has the focus already announces nothing, so the repaint
+    // the focus change would make must come from here when it scrolled.
+    bool hadFocus = row->focused;
+    row->setFocus(true, redraw);
+    if (redraw && scrolled && hadFocus) (parent ? parent : this)->update(false);
 }
 
 PBListBoxItem* PBListBox::addItem(const std::string& text, const std::string& value,

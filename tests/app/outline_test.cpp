@@ -251,6 +251,24 @@ TEST_F(OutlineViewTest, ChoosingAPlainEntrySelectsItsLineAndReportsIt) {
     }
 }
 
+// The entry of the line already selected, after a tap beside the rows paged
+// it out of sight (which leaves the selection alone): the view scrolls back
+// to it, and the glass must show that, in one update.
+TEST_F(OutlineViewTest, ChoosingTheSelectedLineOutOfSightShowsIt) {
+    startWithRows(100);
+    focusRow(2);
+    run("tap 595 700");
+    ASSERT_FALSE(wholeInView(2));
+    outlineAction(editor(), 39);
+    size_t mark = traceMark();
+    stderrOf([] { run("toc 2"); });
+    EXPECT_EQ(view().selectedIndex(), 2);
+    EXPECT_TRUE(wholeInView(2));
+    EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
+    EXPECT_EQ(unshownPixels(), 0);
+    EXPECT_EQ(stalePixels([] { editor().mainScreen->paint(); }), 0) << "stale on the glass";
+}
+
 TEST_F(OutlineViewTest, ClosingWithoutAChoiceChangesNothing) {
     startOn("a\n  b\nc\n");
     focusRow(1);

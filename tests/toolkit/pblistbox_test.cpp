@@ -184,6 +184,25 @@ TEST_F(ListBoxTest, SelectIndexOnAFreshlyFilledListScrollsToTheRow) {
     EXPECT_EQ(bottom(list.items[150]), kY + kH);
 }
 
+// The row that has the focus, scrolled out of sight: selecting it again
+// with redraw scrolls back to it, and the list shows that in one update,
+// though the focus did not move.
+TEST_F(ListBoxTest, SelectIndexOnTheFocusedRowOutOfSightRepaintsOnce) {
+    fill(200);
+    list.setFocus(true, false);
+    list.selectIndex(5, false);
+    list.scrollOffset = 20 * rowHeight();
+    list.layout();
+    size_t mark = traceMark();
+    list.selectIndex(5, true);
+    EXPECT_EQ(list.items[5]->y, kY + captionHeight()) << "its top at the top of the row area";
+    EXPECT_EQ(traceSince(mark), std::vector<std::string>{"PartialUpdate 20 30 400 300"});
+    // In sight already, nothing changes and nothing is updated.
+    mark = traceMark();
+    list.selectIndex(5, true);
+    EXPECT_TRUE(traceSince(mark).empty());
+}
+
 TEST_F(ListBoxTest, UpAndDownMoveBetweenFocusableRowsAndScroll) {
     fill(30);
     list.items[1]->setFocusable(false);
