@@ -251,10 +251,17 @@ int main(int argc, char** argv) {
     // A link would start a second editor: here it starts nothing.
     setenv("KESTO_APP", (dir + "/no-such-program").c_str(), 1);
 
+    // Sizes on both sides of a power of ten, where a line more or less
+    // makes every line-number label wider or narrower.
+    static const int sizes[] = {0, 1, 9, 10, 99, 100, 300, 999, 1000, 3000};
+    int rows = sizes[pick(10)];
     std::string text;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < rows; ++i) {
+        if (pick(50) == 0) {
+            text += "LNK:doc.txt\n";
+            continue;
+        }
         text += std::string(static_cast<size_t>(pick(3)) * 2, ' ') + randomText() + "\n";
-        if (pick(50) == 0) text += "LNK:doc.txt\n";
     }
     writeFile(dir + "/doc.txt", text);
     writeFile(dir + "/start.txt", text);
