@@ -5,14 +5,15 @@
 //
 //   kesto_random_sessions SEED STEPS
 //
-// It runs in the current folder, which it takes as its own: start.txt (the
-// document it starts on, as doc.txt), the settings, the clipboard and
-// whatever the session saves. run.log gets each command before it is
-// carried out, so a crash leaves the command that caused it; at the end
-// replay.session holds the commands carried out, a session script that
-// plays the run again on a copy of start.txt named doc.txt. On a fault it
-// also writes glass.png (what the glass shows), repaint.png (what a repaint
-// draws) and trace.txt, and exits with status 1.
+// It runs in the current folder, which it takes as its own: start.txt is
+// the document it starts on (as doc.txt), start.cfg the settings it starts
+// with (as kesto.cfg), and the clipboard and whatever the session saves go
+// there too. run.log gets each command before it is carried out, so a
+// crash leaves the command that caused it; at the end replay.session holds
+// the commands carried out, a session script that plays the run again from
+// copies of start.txt and start.cfg. On a fault it also writes glass.png
+// (what the glass shows), repaint.png (what a repaint draws) and trace.txt,
+// and exits with status 1.
 //
 // The file chooser can walk anywhere and save there: tests/random/run.sh
 // runs it as an unprivileged user who can write nowhere else.
@@ -265,6 +266,21 @@ int main(int argc, char** argv) {
     }
     writeFile(dir + "/doc.txt", text);
     writeFile(dir + "/start.txt", text);
+    // Now and then settings to start with, which the editor applies before
+    // its first screen: line numbers, outline mode, a turned screen, a font,
+    // quick keys (OK, Down, Menu, Delete) and autosave.
+    std::string settings;
+    static const char* fonts[] = {"LiberationSans,18", "LiberationSerif, 30", "LiberationMono,12"};
+    static const int quickKeys[] = {10, 18, 23, 8};
+    if (pick(2)) settings += "LineNumbers=1\n";
+    if (pick(2)) settings += "EnableOutline=1\n";
+    if (pick(3) == 0) settings += "Orient=" + std::to_string(pick(4)) + "\n";
+    if (pick(3) == 0) settings += std::string("Font=") + fonts[pick(3)] + "\n";
+    if (pick(4) == 0) settings += "QuickSave=" + std::to_string(quickKeys[pick(4)]) + "\n";
+    if (pick(4) == 0) settings += "ViewOutline=" + std::to_string(quickKeys[pick(4)]) + "\n";
+    if (pick(4) == 0) settings += "AutosaveInt=1\n";
+    writeFile(dir + "/kesto.cfg", settings);
+    writeFile(dir + "/start.cfg", settings);
     std::fprintf(logFile, "#!args doc.txt\n");
     startOn(dir + "/doc.txt");
     size_t seen = 0;
