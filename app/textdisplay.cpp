@@ -18,6 +18,8 @@ constexpr int kEditRoom = 1024;
 // Rows measured at a time while the content height is not known well
 // enough yet.
 constexpr size_t kMeasureBatch = 4096;
+// How far the first row's place lies below the list's clip of its rows.
+constexpr int kRowsBelowClip = 5;
 
 int decimalDigits(size_t n) {
     int d = 1;
@@ -181,8 +183,10 @@ int64_t PBTextDisplay::position(size_t i) const {
 
 size_t PBTextDisplay::topRow() const {
     // Every row a paint reaches ends below this offset: the rows before it
-    // are wholly above the glass.
-    int64_t offset = int64_t{scrollOffset} - 8;
+    // are wholly above the glass. Rows start 8 pixels below the caption and
+    // the list clips them 3 pixels below it, so a row that ends 5 pixels or
+    // more above the offset does not show, though it lies in the margin.
+    int64_t offset = int64_t{scrollOffset} - kRowsBelowClip;
     return offset <= 0 ? 0 : lines_.lineAtOffset(offset, minRowHeight_);
 }
 

@@ -290,6 +290,37 @@ TEST_F(DocumentViewTest, ChangesOverUnmeasuredRowsShowWhatAllRowsMeasuredShow) {
     }
 }
 
+// A row that ends just above the glass, within the list's top margin but
+// outside its clip, gets a text that wraps: with every row measured it
+// grows into sight, and so it must when it had not been measured. Offsets
+// around the band where the row is hidden by the clip alone.
+TEST_F(DocumentViewTest, ARowChangedJustAboveTheGlassShowsAsWithEveryRowMeasured) {
+    for (int past : {4, 5, 6, 7, 8, 9}) {
+        SCOPED_TRACE("the row ends " + std::to_string(past) + " pixels above the offset");
+        std::vector<uint8_t> glass[2];
+        for (int measured : {1, 0}) {
+            PBTextDisplay::measureEveryRow = measured != 0;
+            resetKesto();
+            emu::reset(320, 240);
+            // Long enough that rows away from the view stay unmeasured.
+            startWithRows(4000);
+            editor().mainScreen->gotoLine(-1);
+            view().scrollOffset = 50 * view().rowHeight(0) + past;
+            view().update(true);
+            view().setRowText(49, std::string(60, 'w'));
+            view().update(true);
+            host::Screen& screen = host::Screen::get();
+            const uint8_t* shown = screen.display();
+            glass[measured].assign(shown,
+                                   shown + static_cast<size_t>(screen.width()) * screen.height());
+            EXPECT_EQ(unshownPixels(), 0);
+        }
+        PBTextDisplay::measureEveryRow = false;
+        EXPECT_TRUE(glass[0] == glass[1])
+            << "the glass differs from the view that measures every row";
+    }
+}
+
 // The scroll bar is drawn from lower bounds while they draw it as the true
 // heights would: at each place in documents around the sizes where the
 // bounds start to tell, it must be the bar of the view that measures every

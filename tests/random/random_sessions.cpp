@@ -112,6 +112,8 @@ std::vector<std::string> menuPaths() {
             continue;
         }
         if (kind == 1 || kind == 6 || kind == 128 || name.empty()) continue;
+        // Quit ends the run: rarely, so that runs go deep.
+        if (name == "Quit" && pick(10) != 0) continue;
         std::string path;
         for (const std::string& n : names) path += n + " > ";
         paths.push_back(path + name);
