@@ -370,19 +370,21 @@ void PBTextDisplay::showPendingRepaint() {
     if (pendingRepaint_) repaintFocus();
 }
 
-void PBTextDisplay::focusRow(int i, bool redraw) {
-    if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return;
+bool PBTextDisplay::focusRow(int i, bool redraw) {
+    if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return false;
     bool moved = selected_ != i;
     selected_ = i;
     selection_.setFocusable(true);
     if (!selection_.focused) {
         // The list's own slot makes the widget current and repaints.
         selection_.setFocus(true, redraw);
-    } else if (moved || current != &selection_) {
-        current = &selection_;
-        if (redraw) repaintFocus();
-        currentChildChanged.emit(this);
+        return true;
     }
+    if (!moved && current == &selection_) return false;
+    current = &selection_;
+    if (redraw) repaintFocus();
+    currentChildChanged.emit(this);
+    return true;
 }
 
 void PBTextDisplay::dropSelection() {
@@ -410,9 +412,7 @@ void PBTextDisplay::selectIndex(int index, bool redraw) {
     bool scrolled = scrollToIndex(index);
     // The focus moving repaints; a row that had it already announces
     // nothing, and the scroll alone must still reach the glass.
-    bool announced = !selection_.focused || selected_ != index || current != &selection_;
-    focusRow(index, redraw);
-    if (redraw && scrolled && !announced) repaintFocus();
+    if (!focusRow(index, redraw) && redraw && scrolled) repaintFocus();
 }
 
 void PBTextDisplay::refit() {

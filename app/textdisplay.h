@@ -240,8 +240,9 @@ private:
     // The platform's key and pointer moves of the list box over rows.
     int handleListEvent(int type, int par1, int par2);
     // Makes row i the selection and focuses it; with redraw the screen is
-    // repainted as a focus change repaints it.
-    void focusRow(int i, bool redraw);
+    // repainted as a focus change repaints it. False when row i had the
+    // focus already (or is not a row): nothing was announced or repainted.
+    bool focusRow(int i, bool redraw);
     void dropSelection();
     // The widget that repaints a focus change: one level above the view.
     void repaintFocus();
