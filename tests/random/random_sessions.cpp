@@ -286,9 +286,7 @@ int main(int argc, char** argv) {
     std::fprintf(logFile, "#!args doc.txt\n");
     startOn(dir + "/doc.txt");
     size_t seen = 0;
-    // The run ends at the first fault, or when the program ends: the log
-    // from the start is then a script that plays the run again on a copy
-    // of start.txt named doc.txt.
+    // The run ends at the first fault, or when the program ends.
     long s = 0;
     std::string problem;
     for (; s < steps && problem.empty(); ++s) {
