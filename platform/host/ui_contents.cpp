@@ -194,14 +194,19 @@ private:
 }  // namespace host
 
 void OpenContents(tocentry* toc, int count, long long position, iv_tochandler handler) {
-    host::trace("OpenContents " + std::to_string(count) + " " + std::to_string(position));
+    // A contents view may list a million entries: their lines are made
+    // only for a trace that keeps them.
+    const bool traced = host::tracing();
+    if (traced)
+        host::trace("OpenContents " + std::to_string(count) + " " + std::to_string(position));
     std::vector<host::TocItem> entries;
     if (toc && count > 0) {
         entries.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             const tocentry& t = toc[i];
-            host::trace("  " + std::to_string(t.level) + " " + std::to_string(t.position) + " " +
-                        host::quoted(t.text));
+            if (traced)
+                host::trace("  " + std::to_string(t.level) + " " + std::to_string(t.position) +
+                            " " + host::quoted(t.text));
             entries.push_back(host::TocItem{t.level, t.page, t.position, t.text ? t.text : ""});
         }
     }
