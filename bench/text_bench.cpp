@@ -103,10 +103,11 @@ void BM_StringWidth(benchmark::State& state) {
 }
 BENCHMARK(BM_StringWidth);
 
-// Measuring a whole document of 100,000 rows, as scrolling to its end does.
+// Measuring a whole document of 100,000 rows, as scrolling to its end does;
+// argument 1: ASCII rows only.
 void BM_MeasureDocument(benchmark::State& state) {
     openScreen();
-    const auto& all = rows();
+    const auto& all = state.range(0) ? asciiRows() : rows();
     int64_t bytes = 0;
     for (auto _ : state) {
         int64_t total = 0;
@@ -120,7 +121,7 @@ void BM_MeasureDocument(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_MeasureDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
