@@ -5,6 +5,8 @@
 #   make test    every test
 #   make asan    every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench   the benchmarks, then whole sessions beside vim (bench/sessions.sh)
+#   make armhf   everything built for the reader's 32-bit ARM, every test run
+#                under qemu-user
 #   make format  clang-format over the sources (make format-check only checks)
 #   make clean   remove the build folders
 
@@ -14,7 +16,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 SOURCES_DIRS := app toolkit platform tests bench fuzz
 
-.PHONY: run test asan bench format format-check clean deps configure build
+.PHONY: run test asan armhf bench format format-check clean deps configure build
 
 deps:
 	bash scripts/install-deps.sh
@@ -45,6 +47,15 @@ asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j$(JOBS) --output-on-failure
 
+# The emulator and the tests too, cross-compiled as the reader's programs
+# are; ctest runs each through qemu-user (cmake/arm-linux-gnueabihf.cmake).
+armhf:
+	bash scripts/install-deps.sh --armhf
+	cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKESTO_BENCH=OFF -DKESTO_WERROR=$(WERROR)
+	cmake --build build-armhf -j$(JOBS)
+	ctest --test-dir build-armhf -j$(JOBS) --output-on-failure
+
 bench: build
 	bash scripts/install-deps.sh --bench
 	@shopt -s nullglob; benches=(build/bench/*_bench); \
@@ -62,4 +73,4 @@ format-check:
 	$(SOURCES) | xargs -0 -r clang-format --dry-run -Werror
 
 clean:
-	rm -rf build build-asan build-fuzz build-device
+	rm -rf build build-asan build-fuzz build-device build-armhf
