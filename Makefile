@@ -31,11 +31,14 @@ build: configure
 # Only the editor is built before the window opens. It edits a copy in
 # build/try/, so that saving in a first try changes no file of the tree; the
 # copy is renewed only when the sample is newer, so edits saved there stay.
+# Its settings and state stay there too, not in the person's own, and the
+# file goes by its full path, which the recent files keep.
+TRY := $(CURDIR)/build/try
 run: configure
 	cmake --build build --target kesto -j$(JOBS)
 	mkdir -p build/try
 	cp -u samples/welcome.txt build/try/welcome.txt
-	build/app/kesto build/try/welcome.txt
+	KESTO_CONFIG="$(TRY)/kesto.cfg" KESTO_STATE="$(TRY)/state" build/app/kesto "$(TRY)/welcome.txt"
 
 test: build
 	ctest --test-dir build -j$(JOBS) --output-on-failure
