@@ -5,6 +5,8 @@
 #   make test    every test
 #   make asan    every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench   the benchmarks, then whole sessions beside vim (bench/sessions.sh)
+#   make armhf   everything built for the reader's 32-bit ARM, every test run
+#                under qemu-user
 #   make format  clang-format over the sources (make format-check only checks)
 #   make clean   remove the build folders
 
@@ -14,7 +16,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 SOURCES_DIRS := app toolkit platform tests bench fuzz
 
-.PHONY: run test asan bench format format-check clean deps configure build
+.PHONY: run test asan armhf bench format format-check clean deps configure build
 
 deps:
 	bash scripts/install-deps.sh
@@ -29,11 +31,14 @@ build: configure
 # Only the editor is built before the window opens. It edits a copy in
 # build/try/, so that saving in a first try changes no file of the tree; the
 # copy is renewed only when the sample is newer, so edits saved there stay.
+# Its settings and state stay there too, not in the person's own, and the
+# file goes by its full path, which the recent files keep.
+TRY := $(CURDIR)/build/try
 run: configure
 	cmake --build build --target kesto -j$(JOBS)
 	mkdir -p build/try
 	cp -u samples/welcome.txt build/try/welcome.txt
-	build/app/kesto build/try/welcome.txt
+	KESTO_CONFIG="$(TRY)/kesto.cfg" KESTO_STATE="$(TRY)/state" build/app/kesto "$(TRY)/welcome.txt"
 
 test: build
 	ctest --test-dir build -j$(JOBS) --output-on-failure
@@ -44,6 +49,15 @@ asan: deps
 	cmake --build build-asan -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j$(JOBS) --output-on-failure
+
+# The emulator and the tests too, cross-compiled as the reader's programs
+# are; ctest runs each through qemu-user (cmake/arm-linux-gnueabihf.cmake).
+armhf:
+	bash scripts/install-deps.sh --armhf
+	cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKESTO_BENCH=OFF -DKESTO_WERROR=$(WERROR)
+	cmake --build build-armhf -j$(JOBS)
+	ctest --test-dir build-armhf -j$(JOBS) --output-on-failure
 
 bench: build
 	bash scripts/install-deps.sh --bench
@@ -62,4 +76,4 @@ format-check:
 	$(SOURCES) | xargs -0 -r clang-format --dry-run -Werror
 
 clean:
-	rm -rf build build-asan build-fuzz build-device
+	rm -rf build build-asan build-fuzz build-device build-armhf

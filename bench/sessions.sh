@@ -15,6 +15,9 @@
 # vim's batch has no undo step: in -es mode one undo takes back the whole
 # batch, which is not the same work.
 # Needs GNU time (/usr/bin/time, package "time") and vim.
+# With KESTO_RUN_WITH set (a command and its arguments, split at blanks),
+# Kesto runs through it: KESTO_RUN_WITH=qemu-arm for the ARM build of
+# `make armhf` (its memory is then qemu's, the program's and the emulator's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,6 +61,8 @@ menu File > Quit
 EOF
 
 runs="${SESSIONS_RUNS:-5}"
+run_with=()
+read -r -a run_with <<<"${KESTO_RUN_WITH:-}"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "sessions: SESSIONS_RUNS must be a whole number from 1" >&2; exit 1; }
 
 # Runs the rest as a command; prints "SECONDS KILOBYTES", the wall time to
@@ -90,7 +95,7 @@ for n in "${sizes[@]}"; do
         cp "$original" "$file"
         read -r ks kb < <(cd "$work" && KESTO_SCRIPT="$work/session" KESTO_CONFIG="$work/kesto.cfg" \
             KESTO_CLIPBOARD="$work/clip.txt" KESTO_STATE="$work/state" KESTO_APP=/bin/true \
-            measure "$kesto" "$file")
+            measure "${run_with[@]}" "$kesto" "$file")
         if ! grep -qx edited "$file"; then
             echo "sessions: the session did not save the edited line at $n lines" >&2
             exit 1

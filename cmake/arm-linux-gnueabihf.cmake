@@ -27,3 +27,13 @@ else()
   set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${KESTO_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
 endif()
 set(ENV{PKG_CONFIG_PATH} "")
+
+# Programs built for ARM run on the build machine through qemu-user
+# (scripts/install-deps.sh --armhf): ctest runs the tests through it, and
+# the :armhf libraries of Debian's multiarch are where its loader looks.
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(KESTO_QEMU_ARM NAMES qemu-arm qemu-arm-static)
+  if(KESTO_QEMU_ARM)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTO_QEMU_ARM})
+  endif()
+endif()

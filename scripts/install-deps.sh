@@ -4,6 +4,8 @@
 #   --bench   also what bench/sessions.sh compares against and measures with
 #   --device  also the cross compiler and the ARM builds of sigc++ and Boost
 #             for a build for the reader (README, "Building for the reader")
+#   --armhf   also what the whole tree built for ARM needs, emulator and
+#             tests included, and qemu-user to run it on this machine
 set -euo pipefail
 
 packages=(
@@ -20,7 +22,14 @@ for arg in "$@"; do
     --bench) packages+=(vim time) ;;
     # The reader is 32-bit ARM Linux: Debian's multiarch armhf packages.
     --device) packages+=(g++-arm-linux-gnueabihf libsigc++-2.0-dev:armhf libboost-dev:armhf) ;;
-    *) echo "install-deps: unknown option $arg (--bench, --device)" >&2; exit 2 ;;
+    # The emulator's libraries and GoogleTest for ARM too, and qemu-user,
+    # which runs the ARM programs through the :armhf C library and loader.
+    --armhf)
+      packages+=(g++-arm-linux-gnueabihf qemu-user libsigc++-2.0-dev:armhf libboost-dev:armhf
+        libfreetype-dev:armhf libfontconfig-dev:armhf libpng-dev:armhf libsdl2-dev:armhf
+        libutf8proc-dev:armhf libgtest-dev:armhf libgmock-dev:armhf)
+      ;;
+    *) echo "install-deps: unknown option $arg (--bench, --device, --armhf)" >&2; exit 2 ;;
   esac
 done
 

@@ -98,11 +98,28 @@ void DrawLine(int x1, int y1, int x2, int y2, int color) {
     int64_t adv = dv < 0 ? -dv : dv;
     int64_t uMin = steep ? clip.y : clip.x, uMax = (steep ? clip.y + clip.h : clip.x + clip.w) - 1;
     int64_t from = std::max(u0, uMin), to = std::min(u1, uMax);
+    // v = v0 + step * round(i * adv / du), halves away from v0, with
+    // i = u - u0, kept as i * adv = q * du + r (r < du) and stepped along,
+    // so that nothing needs more than 64 bits: i is at most 2^31 plus the
+    // screen at the first pixel, adv below 2^32.
+    uint64_t q = 0, r = 0;
+    if (du != 0 && from <= to) {
+        uint64_t product = static_cast<uint64_t>(from - u0) * static_cast<uint64_t>(adv);
+        q = product / static_cast<uint64_t>(du);
+        r = product % static_cast<uint64_t>(du);
+    }
     for (int64_t u = from; u <= to; ++u) {
-        // i * dv / du rounded to the nearest pixel, halves away from v0; the
-        // product needs more than 64 bits for ends far off the screen.
-        __int128 i = u - u0;
-        int64_t v = du == 0 ? v0 : v0 + step * static_cast<int64_t>((2 * i * adv + du) / (2 * du));
+        int64_t v = v0;
+        if (du != 0) {
+            uint64_t rounded = q + (2 * r >= static_cast<uint64_t>(du) ? 1 : 0);
+            v = v0 + step * static_cast<int64_t>(rounded);
+            // adv <= du: one step adds at most one du to the remainder.
+            r += static_cast<uint64_t>(adv);
+            if (r >= static_cast<uint64_t>(du)) {
+                r -= static_cast<uint64_t>(du);
+                ++q;
+            }
+        }
         int64_t px = steep ? v : u, py = steep ? u : v;
         if (px < clip.x || py < clip.y || px >= int64_t{clip.x} + clip.w ||
             py >= int64_t{clip.y} + clip.h)

@@ -37,6 +37,7 @@ Loop& Loop::get() {
 void Loop::reset() {
     frontEnd_ = nullptr;
     handler_ = nullptr;
+    startHandler_ = nullptr;
     real_ = false;
     virtualNow_ = 0;
     realStart_ = 0;
@@ -198,7 +199,7 @@ void Loop::deliver(int type, int par1, int par2) {
 }
 
 void Loop::start(iv_handler h) {
-    handler_ = h;
+    handler_ = startHandler_ = h;
     // The platform's own events go to the program even when its start-up
     // opened a platform UI: it must paint the screen under that UI.
     if (handler_) handler_(EVT_INIT, 0, 0);

@@ -71,6 +71,9 @@ public:
     int64_t nextDue() const;
 
     iv_handler handler() const { return handler_; }
+    // Whether the program has put a handler of its own in place of the one
+    // it started with: one of its dialogs is open.
+    bool programDialogOpen() const { return handler_ && handler_ != startHandler_; }
     // Installs without sending EVT_SHOW (SetEventHandler sends it).
     void setHandler(iv_handler h) { handler_ = h; }
     // Delivers an event to the UI stack or the handler now.
@@ -105,6 +108,7 @@ private:
 
     FrontEnd* frontEnd_ = nullptr;
     iv_handler handler_ = nullptr;
+    iv_handler startHandler_ = nullptr;  // the one start installed
     bool real_ = false;
     int64_t virtualNow_ = 0;
     int64_t realStart_ = 0;

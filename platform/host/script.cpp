@@ -263,11 +263,17 @@ bool enterCommand(const Command& c, std::string* err) {
     });
 }
 
+// cancel: closes the open platform UI, or else one of the program's own
+// dialogs, the way Back does.
 bool cancelCommand(const Command& c, std::string* err) {
     if (!usage(c, 0, 0, "cancel", err)) return false;
-    PlatformUi* top = UiStack::get().top();
-    if (!top) return fail(err, "no platform UI is open");
-    top->cancel();
+    if (PlatformUi* top = UiStack::get().top()) {
+        top->cancel();
+        return true;
+    }
+    if (!Loop::get().programDialogOpen()) return fail(err, "no platform UI or dialog is open");
+    sendInput(EVT_KEYPRESS, KEY_BACK, 0);
+    sendInput(EVT_KEYRELEASE, KEY_BACK, 0);
     return true;
 }
 

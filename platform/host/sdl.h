@@ -19,6 +19,9 @@
     X(DestroyWindow)           \
     X(GetDisplayUsableBounds)  \
     X(GetError)                \
+    X(GetWindowBordersSize)    \
+    X(GetWindowDisplayIndex)   \
+    X(GetWindowPosition)       \
     X(GetWindowSize)           \
     X(Init)                    \
     X(PollEvent)               \
@@ -30,6 +33,7 @@
     X(RenderPresent)           \
     X(SetHint)                 \
     X(SetRenderDrawColor)      \
+    X(SetWindowPosition)       \
     X(SetWindowSize)           \
     X(SetWindowTitle)          \
     X(ShowWindow)              \

@@ -25,6 +25,7 @@
 #include "ui.h"
 #include "uis.h"
 #include "window_input.h"
+#include "window_place.h"
 
 namespace host {
 namespace {
@@ -60,8 +61,8 @@ const KeyRow kKeys[] = {
      {{SDLK_UP, KEY_UP}, {SDLK_DOWN, KEY_DOWN}}},
     {"Left, Right", "Left, Right (19, 20)", "held: the page before, after",
      {{SDLK_LEFT, KEY_LEFT}, {SDLK_RIGHT, KEY_RIGHT}}},
-    {"Page Up", "Prev (24)", "held: the page after", {{SDLK_PAGEUP, KEY_PREV}}},
-    {"Page Down", "Next (25)", "held: the page before", {{SDLK_PAGEDOWN, KEY_NEXT}}},
+    {"Page Up", "Next (25), held", "the page before **", {}},
+    {"Page Down", "Prev (24), held", "the page after **", {}},
     {"Esc, Backspace", "Back (27)", "quick key *; closes a dialog",
      {{SDLK_ESCAPE, KEY_BACK}, {SDLK_BACKSPACE, KEY_BACK}}},
     {"F2, M", "Menu (23)", "quick key *", {{SDLK_F2, KEY_MENU}, {SDLK_m, KEY_MENU}}},
@@ -78,7 +79,7 @@ const KeyRow kKeys[] = {
                                   "  the page before, after\n"
                                   "held still 1 s: open the menu", {}},
     {"Right button", "long press", "open the menu", {}},
-    {"Wheel", "Prev / Next", "moves in the menu", {}},
+    {"Wheel", "as Page Up, Down", "a notch: the page before, after **", {}},
     {"F12", "", "screenshot kesto-*.png", {}},
     {"F1", "", "this help (F1 or Esc closes)", {}},
 };
@@ -87,6 +88,8 @@ const KeyRow kKeys[] = {
 // Below the table: the footnote and the keys of the on-screen keyboard.
 const char* const kHelpTail[] = {
     "* does nothing until bound in Options > Key Bindings",
+    "** one press is the key held; in the platform's menus and lists",
+    "   Prev (24) and Next (25) instead, a step up and down",
     "",
     "In the on-screen keyboard:",
     "  typing               inserts text at the cursor",
@@ -322,6 +325,9 @@ private:
     void toScreen(int wx, int wy, int* x, int* y) const;
 
     void resized();
+    // The part of the desktop the window's panel may cover; empty when the
+    // desktop cannot be asked.
+    Rect desktopArea() const;
     void shown(const Rect& r);
     void copyToMirror(const Rect& r, bool invert);
     void present();
@@ -337,7 +343,8 @@ private:
     int texW_ = 0, texH_ = 0;
     std::vector<uint32_t> mirror_;  // the window's copy of the glass, ARGB
     int scale_ = 1;
-    int fixedScale_ = 0;  // from KESTO_SCALE, 0 to fit the desktop
+    int fixedScale_ = 0;   // from KESTO_SCALE, 0 to fit the desktop
+    bool placed_ = false;  // centred on the desktop once
     int flashMs_ = 0;
     std::vector<Flash> flashes_;
     bool dirty_ = true;
@@ -495,9 +502,9 @@ bool WindowFrontEnd::handle(const SDL_Event& ev) {
             int dy = ev.wheel.y;
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
             if (dy == 0) break;
-            int key = dy > 0 ? KEY_PREV : KEY_NEXT;
-            send(EVT_KEYPRESS, key, 0);
-            send(EVT_KEYRELEASE, key, 0);
+            // Turned up (away from the person): back.
+            PageKey page = pageKey(dy < 0, UiStack::get().top() != nullptr);
+            input_.keyNotch(page.key, page.held);
             break;
         }
         default: break;
@@ -525,6 +532,11 @@ void WindowFrontEnd::keyDown(const SDL_KeyboardEvent& k) {
     if (auto* kb = dynamic_cast<KeyboardUi*>(UiStack::get().top())) {
         if (keyboardUiKey(kb, code)) return;
         if (!passesToKeyboard(code)) return;  // typed text arrives as SDL_TEXTINPUT
+    }
+    if (code == SDLK_PAGEUP || code == SDLK_PAGEDOWN) {
+        PageKey page = pageKey(code == SDLK_PAGEDOWN, UiStack::get().top() != nullptr);
+        input_.keyDown(k.keysym.scancode, page.key, Loop::get().now(), page.held);
+        return;
     }
     int device = deviceKeyFor(code);
     if (device != 0) input_.keyDown(k.keysym.scancode, device, Loop::get().now());
@@ -581,13 +593,8 @@ void WindowFrontEnd::resized() {
     const Screen& s = Screen::get();
     int w = s.width(), h = s.height();
     if (w <= 0 || h <= 0) return;
-    scale_ = fixedScale_;
-    if (scale_ == 0) {
-        SDL_Rect desk;
-        int fit = 1;
-        if (sdl->GetDisplayUsableBounds(0, &desk) == 0) fit = std::min(desk.w / w, desk.h / h);
-        scale_ = std::max(1, fit);
-    }
+    Rect desk = desktopArea();
+    scale_ = fixedScale_ != 0 ? fixedScale_ : fittingScale(w, h, desk, kMaxScale);
     if (texture_) sdl->DestroyTexture(texture_);
     texture_ =
         sdl->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -600,8 +607,31 @@ void WindowFrontEnd::resized() {
     if (help_) sdl->DestroyTexture(help_);
     help_ = nullptr;
     sdl->SetWindowSize(window_, w * scale_, h * scale_);
+    // Turned, the window stays where it was as far as the desktop allows;
+    // at the start it is centred.
+    Rect at{0, 0, w * scale_, h * scale_};
+    sdl->GetWindowPosition(window_, &at.x, &at.y);
+    if (!placed_) {
+        at.x = desk.x + (desk.w - at.w) / 2;
+        at.y = desk.y + (desk.h - at.h) / 2;
+    }
+    if (!desk.empty()) at = keptOnDesk(at, desk);
+    sdl->SetWindowPosition(window_, at.x, at.y);
+    placed_ = true;
     copyToMirror(s.bounds(), false);
     setTitle("");
+}
+
+Rect WindowFrontEnd::desktopArea() const {
+    int display = std::max(0, sdl->GetWindowDisplayIndex(window_));
+    SDL_Rect usable;
+    if (sdl->GetDisplayUsableBounds(display, &usable) != 0) return Rect{};
+    // The frame the window manager adds must fit too; unknown before the
+    // window is first shown, so then none.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sdl->GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    return Rect{usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
 }
 
 void WindowFrontEnd::shown(const Rect& r) {

@@ -16,12 +16,32 @@ int64_t following(int64_t due, int period, int64_t now) {
 
 }  // namespace
 
-void DeviceInput::keyDown(int id, int key, int64_t now) {
-    if (held_.count(id)) return;
+PageKey pageKey(bool forward, bool platformUiOpen) {
+    if (platformUiOpen) return PageKey{forward ? KEY_NEXT : KEY_PREV, false};
+    return PageKey{forward ? KEY_PREV : KEY_NEXT, true};
+}
+
+bool DeviceInput::isHeld(int key) const {
     for (const auto& h : held_)
-        if (h.second.key == key) return;
-    held_[id] = HeldKey{key, now + kRepeatDelayMs, 1};
+        if (h.second.key == key) return true;
+    return false;
+}
+
+void DeviceInput::keyDown(int id, int key, int64_t now, bool heldAtOnce) {
+    if (held_.count(id) || isHeld(key)) return;
+    HeldKey& h = held_[id] = HeldKey{key, now + kRepeatDelayMs, 1};
     sink_(EVT_KEYPRESS, key, 0);
+    if (heldAtOnce) {
+        sink_(EVT_KEYREPEAT, key, h.count++);
+        h.nextRepeat = now + kRepeatEveryMs;
+    }
+}
+
+void DeviceInput::keyNotch(int key, bool held) {
+    if (isHeld(key)) return;
+    sink_(EVT_KEYPRESS, key, 0);
+    if (held) sink_(EVT_KEYREPEAT, key, 1);
+    sink_(EVT_KEYRELEASE, key, 0);
 }
 
 void DeviceInput::keyUp(int id) {

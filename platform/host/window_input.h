@@ -17,6 +17,17 @@ constexpr int kLongPressMs = 1000;   // finger held still until EVT_POINTERLONG
 constexpr int kHoldEveryMs = 500;    // EVT_POINTERHOLD after that
 constexpr int kStillPixels = 6;      // a finger that moves less is held still
 
+// Page Down and Page Up, and the wheel turned down and up, go forward and
+// back as a PC user expects. On the program's own screens one press is the
+// page-turn key held, as the device's lists page only on a held key: there
+// Prev (24) pages forward and Next (25) back. The platform's own UIs step
+// down with Next and up with Prev, one press a step.
+struct PageKey {
+    int key;
+    bool held;  // the press is at once a held key (its first repeat follows)
+};
+PageKey pageKey(bool forward, bool platformUiOpen);
+
 class DeviceInput {
 public:
     using Sink = std::function<void(int type, int par1, int par2)>;
@@ -24,10 +35,15 @@ public:
 
     // A PC key (id names the physical key) went down as device key `key`.
     // Ignored while the same PC key or another one giving the same device
-    // key is held: the device has one of each key.
-    void keyDown(int id, int key, int64_t now);
+    // key is held: the device has one of each key. With heldAtOnce the
+    // first repeat follows the press at once, and the later ones keep the
+    // rhythm from there.
+    void keyDown(int id, int key, int64_t now, bool heldAtOnce = false);
     // Sends the release only for a key whose press was sent.
     void keyUp(int id);
+    // A whole press and release of `key` (a notch of the wheel), with the
+    // first repeat between them when held. Ignored while that key is held.
+    void keyNotch(int key, bool held);
 
     // The left button is the finger; the right one (longAtOnce) sends the
     // long press with the down. Positions are in panel pixels.
@@ -61,6 +77,8 @@ private:
         bool longSent = false;
         int64_t nextAt = 0;  // the long press, then the next hold
     };
+
+    bool isHeld(int key) const;
 
     Sink sink_;
     std::map<int, HeldKey> held_;

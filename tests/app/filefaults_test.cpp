@@ -167,6 +167,8 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
 TEST_F(FileFaultTest, AFileLargerThanTheMemoryIsAFailedLoadNotAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address space limit";
+#elif defined(KESTO_TESTS_EMULATED)
+    GTEST_SKIP() << "qemu-user keeps an address space limit from itself and the program";
 #else
     std::string text;
     text.reserve(65u << 20);

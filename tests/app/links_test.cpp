@@ -222,6 +222,10 @@ TEST_F(LinksTest, LnkToAMissingFileOnlyReportsOnStandardError) {
 }
 
 TEST_F(LinksTest, LnkWhoseEditorCannotStartGoesOnSilently) {
+#ifdef KESTO_TESTS_EMULATED
+    GTEST_SKIP() << "under qemu-user posix_spawn cannot tell that a program did not start: "
+                    "it forks where the C library asks for a shared vfork";
+#endif
     // No recorder installed: the program the link would start is not there.
     writeFile("target.txt", "t\n");
     startOn("top\nLNK: " + path("target.txt") + ":3\nend\n");

@@ -371,6 +371,22 @@ TEST_F(ScreenTest, DrawLineFollowsTheIdealLine) {
     }
 }
 
+// Ends far off the screen take products past 64 bits (on 32-bit ARM as on
+// x86): the pixels on the screen are those of a short line on the same
+// ideal line, y = 100 + x / 2 with halves rounded up.
+TEST_F(ScreenTest, DrawLineWithFarEndsIsTheSameLineOnTheScreen) {
+    const int k = (1 << 30) - 1;
+    DrawLine(-200, 0, 1000, 600, BLACK);
+    auto nearby = inked();
+    ASSERT_EQ(nearby.size(), 600u);
+    ClearScreen();
+    DrawLine(-2 * k, 100 - k, 2 * k, 100 + k, BLACK);
+    EXPECT_EQ(inked(), nearby);
+    ClearScreen();
+    DrawLine(2 * k, 100 + k, -2 * k, 100 - k, BLACK);
+    EXPECT_EQ(inked(), nearby) << "drawn backwards it differs";
+}
+
 TEST_F(ScreenTest, SaveAndRestoreKeepWhatIsCovered) {
     Screen& s = Screen::get();
     FillArea(0, 0, 600, 800, LGRAY);

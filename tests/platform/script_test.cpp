@@ -137,7 +137,7 @@ TEST_F(ScriptTest, EveryMalformedCommandIsRefusedWithItsReasonAndSendsNothing) {
         {"type \\x00", "\\x00 cannot be typed"},
         {"enter", "no keyboard is open"},
         {"enter now", "usage: enter"},
-        {"cancel", "no platform UI is open"},
+        {"cancel", "no platform UI or dialog is open"},
         {"cancel all", "usage: cancel"},
         {"menu", "usage: menu ENTRY"},
         {"menu   ", "usage: menu ENTRY"},

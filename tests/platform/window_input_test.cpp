@@ -1,5 +1,5 @@
-// The window's device input: key repeats and the finger's long press and
-// holds, on a clock the test sets.
+// The window's device input (key repeats, the page keys, the finger's long
+// press and holds, on a clock the test sets) and its place on the desktop.
 #include "platform/host/window_input.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/window_place.h"
 #include "platform/inkview.h"
 
 namespace {
 
 using host::DeviceInput;
 
-enum Op { KeyDown, KeyUp, FingerDown, FingerMove, FingerUp, ReleaseAll, Tick };
+enum Op { KeyDown, KeyUp, KeyNotch, FingerDown, FingerMove, FingerUp, ReleaseAll, Tick };
 
 struct Action {
     int64_t at;
     Op op;
-    int a = 0, b = 0, c = 0;  // KeyDown: id, key; KeyUp: id; Finger*: x, y, right button
+    // KeyDown: id, key, held at once; KeyUp: id; KeyNotch: key, held;
+    // Finger*: x, y, right button
+    int a = 0, b = 0, c = 0;
 };
 
 // Plays the actions; with timely ticks the loop ticks every 10 ms as the
@@ -36,8 +39,9 @@ std::vector<std::string> play(const std::vector<Action>& actions, int64_t end, b
         for (; next < actions.size() && actions[next].at <= now; ++next) {
             const Action& a = actions[next];
             switch (a.op) {
-                case KeyDown: input.keyDown(a.a, a.b, now); break;
+                case KeyDown: input.keyDown(a.a, a.b, now, a.c != 0); break;
                 case KeyUp: input.keyUp(a.a); break;
+                case KeyNotch: input.keyNotch(a.a, a.b != 0); break;
                 case FingerDown: input.fingerDown(a.a, a.b, a.c != 0, now); break;
                 case FingerMove: input.fingerMove(a.a, a.b); break;
                 case FingerUp: input.fingerUp(a.a, a.b, a.c != 0); break;
@@ -91,6 +95,25 @@ TEST(WindowInput, TurnsKeysAndTheFingerIntoDeviceEventsOnTime) {
          1000,
          true,
          {"0 25 17 0", "200 25 18 0", "500 28 17 1", "600 26 17 0", "700 28 18 1", "800 26 18 0"}},
+        {"a key held at once repeats with its press, then every 300 ms",
+         {{0, KeyDown, 1, KEY_PREV, 1},
+          {100, KeyUp, 1},
+          {200, KeyDown, 1, KEY_PREV, 1},
+          {900, KeyUp, 1}},
+         1000,
+         true,
+         {"0 25 24 0", "0 28 24 1", "100 26 24 0", "200 25 24 0", "200 28 24 1", "500 28 24 2",
+          "800 28 24 3", "900 26 24 0"}},
+        {"a wheel notch is a whole press, held or not, but none while the key is held",
+         {{0, KeyNotch, KEY_NEXT, 1},
+          {100, KeyNotch, KEY_PREV, 0},
+          {200, KeyDown, 1, KEY_NEXT},
+          {300, KeyNotch, KEY_NEXT, 1},
+          {400, KeyUp, 1}},
+         1000,
+         true,
+         {"0 25 25 0", "0 28 25 1", "0 26 25 0", "100 25 24 0", "100 26 24 0", "200 25 25 0",
+          "400 26 25 0"}},
         {"a still finger long-presses after a second, then holds every 500 ms",
          {{0, FingerDown, 10, 20}, {1700, FingerUp, 10, 20}},
          3000,
@@ -148,6 +171,67 @@ TEST(WindowInput, TurnsKeysAndTheFingerIntoDeviceEventsOnTime) {
     for (const Case& c : cases) {
         EXPECT_EQ(joined(play(c.actions, c.end, c.timely)), joined(c.expected)) << c.name;
     }
+}
+
+// Page Down and the wheel turned down go forward wherever the person is: in
+// the document the device's list pages forward on a held Prev (24); the
+// platform's menus and lists step down with Next (25).
+TEST(WindowInput, PageKeysGoForwardAndBackAsOnAPc) {
+    struct Case {
+        bool forward, platformUi;
+        int key;
+        bool held;
+    } cases[] = {
+        {true, false, KEY_PREV, true},
+        {false, false, KEY_NEXT, true},
+        {true, true, KEY_NEXT, false},
+        {false, true, KEY_PREV, false},
+    };
+    for (const Case& c : cases) {
+        host::PageKey k = host::pageKey(c.forward, c.platformUi);
+        EXPECT_EQ(k.key, c.key) << c.forward << c.platformUi;
+        EXPECT_EQ(k.held, c.held) << c.forward << c.platformUi;
+    }
+}
+
+// A 600 x 800 panel on desktops of several sizes: the scale is the one at
+// which the panel fits both ways, so turning it keeps the scale, and the
+// window stays on the desktop.
+TEST(WindowPlace, TheScaleFitsBothOrientationsAndTheWindowStaysOnTheDesktop) {
+    using host::Rect;
+    struct Case {
+        const char* name;
+        Rect desk;
+        int maxScale, scale;
+    } cases[] = {
+        {"1920 x 1200: 2 would fit turned, not upright", {0, 0, 1920, 1200}, 16, 1},
+        {"4K: 3 would fit turned only", {0, 0, 3840, 2160}, 16, 2},
+        {"a desktop below the panel still shows it at 1", {0, 0, 640, 480}, 16, 1},
+        {"at most the largest scale", {0, 0, 20000, 20000}, 16, 16},
+        {"a second monitor's area", {1920, 0, 2560, 1600}, 16, 2},
+        {"no desktop", {0, 0, 0, 0}, 16, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::fittingScale(600, 800, c.desk, c.maxScale), c.scale) << c.name;
+        EXPECT_EQ(host::fittingScale(800, 600, c.desk, c.maxScale), c.scale) << c.name;
+    }
+
+    const Rect desk{0, 0, 1920, 1200};
+    struct Move {
+        const char* name;
+        Rect window, placed;
+    } moves[] = {
+        {"turned where it was centred upright", {660, 200, 800, 600}, {660, 200, 800, 600}},
+        {"too far right and down comes back", {1500, 900, 800, 600}, {1120, 600, 800, 600}},
+        {"off the top left comes back", {-50, -10, 600, 800}, {0, 0, 600, 800}},
+        {"larger than the desktop keeps its top left on it",
+         {100, 100, 2400, 1600},
+         {0, 0, 2400, 1600}},
+    };
+    for (const Move& m : moves) EXPECT_EQ(host::keptOnDesk(m.window, desk), m.placed) << m.name;
+    EXPECT_EQ(host::keptOnDesk({3000, 10, 600, 800}, {1920, 0, 2560, 1600}),
+              (Rect{3000, 10, 600, 800}))
+        << "on the second monitor it stays";
 }
 
 // The window sleeps until nextDue: a time too late makes repeats late, a

@@ -15,6 +15,8 @@
 #     KESTO_SCRIPT=replay.session KESTO_CONFIG=kesto.cfg path/to/kesto doc.txt
 #
 # (as an unprivileged user: it may save wherever the session did).
+# With KESTO_RUN_WITH set (a command and its arguments, split at blanks,
+# such as qemu-arm for a build for ARM), each seed runs through it.
 # Exits 0 when every seed passed, 1 when one failed, and 77 (skipped) when
 # it cannot isolate the runs: that takes root.
 set -u
@@ -58,11 +60,12 @@ for m in /tmp /var/tmp /run/lock /dev/shm; do
 done
 for ((s = first; s <= last; s++)); do mount --bind "$root/$s" "$root/$s"; done
 for m in "${shared[@]}"; do mount -o remount,bind,ro "$m"; done
-export root steps
+export root steps KESTO_RUN_WITH="${KESTO_RUN_WITH:-}"
 seq "$first" "$last" | xargs -P "$(nproc)" -I{} bash -c '
     cd "$root/$1" || exit 0
+    read -r -a run_with <<<"$KESTO_RUN_WITH"
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        "$root/program" "$1" "$steps" >out 2>err
+        "${run_with[@]}" "$root/program" "$1" "$steps" >out 2>err
     echo $? >status
 ' _ {}
 EOF

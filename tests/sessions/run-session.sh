@@ -16,6 +16,8 @@
 #                        setup commands run, and a copy of the script and of
 #                        the program in .run/ there is what runs
 #   #!fsize KIB          runs the editor under a file size limit of KIB KiB
+#   #!no-emulator WHY    the session cannot run through KESTO_RUN_WITH
+#                        (below): there it is skipped (exit 77), saying why
 # Beside it:
 #   FILE.trace           the expected trace, compared exactly (required)
 #   FILE.stderr          the expected standard error (optional; without it
@@ -25,6 +27,8 @@
 #                        (optional)
 #   FILE.expect/         files the private folder must hold after the run,
 #                        each compared byte for byte (optional)
+# With KESTO_RUN_WITH set (a command and its arguments, split at blanks,
+# such as qemu-arm for a build for ARM), the editor runs through it.
 # With KESTO_SESSION_OUT=DIR set, the run's trace and standard error are
 # also kept as DIR/NAME.trace and DIR/NAME.stderr.
 # The run happens in a fresh private folder, which is also the working
@@ -66,6 +70,7 @@ envs=()
 setups=()
 user=
 fsize=unlimited
+no_emulator=
 while IFS= read -r line; do
     case "$line" in
         '#!args '*)
@@ -82,10 +87,17 @@ while IFS= read -r line; do
             ;;
         '#!user '*) user=${line#'#!user '} ;;
         '#!fsize '*) fsize=${line#'#!fsize '} ;;
+        '#!no-emulator '*) no_emulator=${line#'#!no-emulator '} ;;
         *) break ;;
     esac
 done <"$session"
 
+run_with=()
+read -r -a run_with <<<"${KESTO_RUN_WITH:-}"
+if [ ${#run_with[@]} -gt 0 ] && [ -n "$no_emulator" ]; then
+    echo "$name: skipped under ${run_with[*]}: $no_emulator" >&2
+    exit 77
+fi
 as_user=()
 if [ -n "$user" ]; then
     # The user may not reach the tree: the script and the program go along.
@@ -114,7 +126,7 @@ status=0
             KESTO_APP="$binary" \
             KESTO_STATE="$tmp/state" \
             "${envs[@]}" \
-            "$binary" "${args[@]}"
+            "${run_with[@]}" "$binary" "${args[@]}"
 ) >"$tmp/stdout.out" 2>"$tmp/stderr.out" || status=$?
 
 failed=0

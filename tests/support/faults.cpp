@@ -100,8 +100,17 @@ ssize_t read(int fd, void* buf, size_t count) {
     return real(fd, buf, count);
 }
 
+// With 64-bit file offsets the C library's header names pwrite pwrite64,
+// and so this definition: the call passed on must be the 64-bit one too, as
+// a 32-bit system's pwrite takes a 32-bit offset.
+#ifdef __USE_FILE_OFFSET64
+constexpr const char* kPwriteName = "pwrite64";
+#else
+constexpr const char* kPwriteName = "pwrite";
+#endif
+
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
-    static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>(kPwriteName);
     if (writeFault.hits(fd)) {
         if (offset >= writeFault.at) {
             errno = EFBIG;

@@ -5,4 +5,13 @@
 case "$*" in
 *other.txt) export KESTO_TRACE="$PWD/other.trace" ;;
 esac
-KESTO_SCRIPT="$PWD/child.script" exec "$(readlink "/proc/$PPID/exe")" "$@"
+export KESTO_SCRIPT="$PWD/child.script"
+if [ -z "${KESTO_RUN_WITH:-}" ]; then
+    exec "$(readlink "/proc/$PPID/exe")" "$@"
+fi
+# Under an emulator (KESTO_RUN_WITH, run-session.sh) the program that
+# started this script is the emulator; the editor is the first argument
+# after the emulator's own.
+words=$(echo "$KESTO_RUN_WITH" | wc -w)
+editor=$(tr '\0' '\n' <"/proc/$PPID/cmdline" | sed -n "$((words + 1))p")
+exec $KESTO_RUN_WITH "$editor" "$@"
