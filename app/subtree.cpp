@@ -31,12 +31,13 @@ bool putLines(std::FILE* f, const std::vector<std::string>& lines) {
 
 // The clipboard lives in a shared folder: it replaces whatever stands at
 // its path and is the user's alone.
-bool writeLines(const std::string& path, const std::vector<std::string>& lines, std::string* kept) {
+bool writeLines(const std::string& path, const std::vector<std::string>& lines, std::string* kept,
+                bool* unsynced) {
     auto body = [&lines](std::FILE* f) {
         return putLines(f, lines) && std::fflush(f) == 0 && !std::ferror(f);
     };
     return writeFileSafely(path, body, isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow,
-                           kept);
+                           kept, unsynced);
 }
 
 // The lines to write for the focused row's subtree; none without one.
@@ -61,10 +62,12 @@ bool writeOrReport(MainScreen& screen, const std::string& path,
     // Asked before the write, which replaces the file by a new one.
     bool own = isDocumentFile(screen, path);
     std::string kept;
-    if (!writeLines(path, lines, &kept)) {
+    bool unsynced = false;
+    if (!writeLines(path, lines, &kept, &unsynced)) {
         showFileError("Can't export file:", path, kept);
         return false;
     }
+    if (unsynced) showUnsyncedSave(path);
     if (own) {
         // The file holds only the subtree now: the document differs from it
         // whatever is undone, and Quit must ask before the rest is lost.

@@ -95,7 +95,8 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines, boo
 }
 
 bool writeTextLines(const std::string& path, size_t count,
-                    const std::function<std::string_view(size_t)>& row, std::string* keptCopy) {
+                    const std::function<std::string_view(size_t)>& row, std::string* keptCopy,
+                    bool* unsynced) {
     return writeFileSafely(
         path,
         [&](std::FILE* f) {
@@ -124,5 +125,5 @@ bool writeTextLines(const std::string& path, size_t count,
             }
             return block.empty() || flush();
         },
-        LinkPolicy::Follow, keptCopy);
+        LinkPolicy::Follow, keptCopy, unsynced);
 }

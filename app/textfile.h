@@ -25,9 +25,9 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines,
 
 // Writes count rows, row(i) giving each, every one followed by 0x0A,
 // through writeFileSafely: on failure the previous file is left whole, or
-// a whole copy of the text stays at *keptCopy.
+// a whole copy of the text stays at *keptCopy; *unsynced as there.
 bool writeTextLines(const std::string& path, size_t count,
                     const std::function<std::string_view(size_t)>& row,
-                    std::string* keptCopy = nullptr);
+                    std::string* keptCopy = nullptr, bool* unsynced = nullptr);
 
 #endif

@@ -191,38 +191,60 @@ TEST_F(FileFaultTest, AFileLargerThanTheMemoryIsAFailedLoadNotAnAbort) {
 
 struct SaveCase {
     const char* what;
-    std::string name;           // the target, in a folder of its own
-    bool linked;                // the target has a second hard link
-    std::function<void()> arm;  // the fault, armed right before the save
-    bool saved;                 // the save succeeds
-    bool renamed;               // the new file is in place, whole
+    std::string name;  // the target, in a folder of its own
+    bool linked;       // the target has a second hard link
+    bool attribute;    // the target has an extended attribute
+    // The fault, armed on the target right before the save.
+    std::function<void(const std::string&)> arm;
+    bool saved;     // the save succeeds
+    bool renamed;   // the new file is in place, whole
+    bool unsynced;  // saved, with the warning that a power cut may undo it
 };
 
 TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
     const std::string old = "the old text\n";
     const std::string text = numbered(2000);
     std::string longName(255, 'n');
+    auto none = [](const std::string&) {};
     const SaveCase cases[] = {
-        {"fchmod of the staged file fails", "doc.txt", false, [] { faults::failNextFchmod(EIO); },
-         false, false},
-        {"syncing the folder after the rename fails", "doc.txt", false,
-         [] { faults::failNextFolderSync(EIO); }, false, true},
-        {"a name as long as a folder allows", longName, false, [] {}, true, true},
-        {"a file with a second hard link", "doc.txt", true, [] {}, true, true},
-        {"a hard link whose rewrite cannot sync its copy's folder", "doc.txt", true,
-         [] { faults::failNextFolderSync(EIO); }, false, false},
+        {"fchmod of the staged file fails", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextFchmod(EIO); }, false, false, false},
+        {"syncing the folder after the rename fails", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextFolderSync(EIO); }, true, true, true},
+        {"a name as long as a folder allows", longName, false, false, none, true, true, false},
+        {"a file with a second hard link", "doc.txt", true, false, none, true, true, false},
+        {"a hard link whose rewrite cannot sync its copy's folder", "doc.txt", true, false,
+         [](const std::string&) { faults::failNextFolderSync(EIO); }, false, false, false},
+        {"a hard link whose rewrite fails once part-way", "doc.txt", true, false,
+         [](const std::string& t) { faults::failWritesOnceAt(t, 4096); }, true, true, false},
+        {"the target cannot be looked at before its links are followed", "doc.txt", false, false,
+         [](const std::string& t) { faults::failLstat(t, EIO, 0); }, false, false, false},
+        {"the target cannot be looked at after its links are followed", "doc.txt", false, false,
+         [](const std::string& t) { faults::failLstat(t, EACCES, 1); }, false, false, false},
+        {"the staged file cannot be locked", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextFlock(ENOLCK); }, false, false, false},
+        {"the old file's attributes cannot be listed", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextAttributeList(EIO); }, false, false, false},
+        {"an attribute of the old file cannot be read", "doc.txt", false, true,
+         [](const std::string&) { faults::failNextAttributeRead(EIO); }, false, false, false},
     };
     startOn(text);
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile("work/" + c.name, old);
         std::string target = path("work/" + c.name);
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        if (c.attribute && setxattr(target.c_str(), "user.kesto.note", "kept", 4, 0) != 0) {
+            ASSERT_EQ(system(("rm -rf '" + path("work") + "'").c_str()), 0);
+            continue;  // no user attributes on this file system
+        }
         bool linked = c.linked;
         if (linked) {
             ASSERT_EQ(link(target.c_str(), path("work/other-name.txt").c_str()), 0);
         }
         ino_t inode = statOf(target).st_ino;
-        c.arm();
+        editor().mainScreen->fileName = "before.txt";
+        c.arm(target);
         size_t mark = traceMark();
         bool saved = editor().mainScreen->saveFile(target);
         faults::clear();
@@ -230,13 +252,25 @@ TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
         if (!saved) {
             EXPECT_EQ(lastMessage(mark), message("Can't save file:" + target));
             run("dismiss");
+        } else if (c.unsynced) {
+            EXPECT_EQ(lastMessage(mark), "Message 3 \"Saved\" \"The text is saved in " + target +
+                                             "\\nbut may not survive a power cut: its folder "
+                                             "could not be synced.\" 50000");
+            run("dismiss");
+        } else {
+            EXPECT_EQ(lastMessage(mark), "");
         }
+        EXPECT_EQ(editor().mainScreen->fileName, saved ? target : "before.txt");
         std::string now = readFile("work/" + c.name);
         EXPECT_TRUE(now == old || now == text) << "neither old nor new: " << now.size() << " bytes";
         EXPECT_EQ(now, c.renamed ? text : old);
+        EXPECT_EQ(statOf(target).st_mode & 07777, 0640u) << "the mode stays";
         if (linked) {
             EXPECT_EQ(statOf(target).st_ino, inode) << "the file keeps its inode";
             EXPECT_EQ(readFile("work/other-name.txt"), now) << "and its other name";
+        }
+        if (!c.renamed) {
+            EXPECT_EQ(statOf(target).st_ino, inode) << "the old file stays";
         }
         std::vector<std::string> expected = {c.name};
         if (linked) expected.push_back("other-name.txt");
@@ -374,6 +408,52 @@ TEST_F(FileFaultTest, OwnerGroupAndAttributesAreKeptOrTheIdBitsDropped) {
     EXPECT_EQ(readFile("mine/roots.txt"), "new\n");
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_mode & 07777, 0666u) << "no set-ID bits for an owner they were not set for";
+}
+
+// The owner's own set-ID file keeps its bits: a write without the right to
+// keep them clears them, so they are set after the last one.
+TEST_F(FileFaultTest, TheOwnerSavingASetIdFileKeepsItsBits) {
+    startOn("new\n");
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("mine").c_str(), 0755), 0);
+    ASSERT_EQ(chown(path("mine").c_str(), kNobody, kNobody), 0);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool linked;  // rewritten in place
+    };
+    const Case cases[] = {
+        {"setuid.txt", 04755, false},
+        {"setgid.txt", 02755, false},
+        {"linked.txt", 06750, true},
+    };
+    for (const Case& c : cases) {
+        std::string target = path(std::string("mine/") + c.name);
+        writeFile(std::string("mine/") + c.name, "old\n");
+        ASSERT_EQ(chown(target.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        if (c.linked) {
+            ASSERT_EQ(link(target.c_str(), (target + ".other").c_str()), 0);
+        }
+    }
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                std::exit(2);
+            setenv("KESTO_STATE", path("mine/state").c_str(), 1);
+            for (const Case& c : cases)
+                if (!editor().mainScreen->saveFile(path(std::string("mine/") + c.name)))
+                    std::exit(1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = path(std::string("mine/") + c.name);
+        EXPECT_EQ(readFile(std::string("mine/") + c.name), "new\n");
+        EXPECT_EQ(statOf(target).st_mode & 07777, c.mode);
+        EXPECT_EQ(statOf(target).st_uid, kNobody);
+    }
 }
 
 // --- Hostile folders -----------------------------------------------------
