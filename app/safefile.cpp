@@ -61,6 +61,34 @@ bool mayFollow(const std::string& link, const struct stat& st) {
     return !shared || st.st_uid == geteuid() || st.st_uid == dir.st_uid;
 }
 
+// What the link at path (st: its lstat) names, when the planted-link rule
+// lets it be followed; false with errno (EACCES for a planted link).
+bool followLink(const std::string& path, const struct stat& st, std::string* target) {
+    if (!mayFollow(path, st)) {
+        errno = EACCES;
+        return false;
+    }
+    std::vector<char> buf(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
+    ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    target->assign(buf.data(), static_cast<size_t>(n));
+    return true;
+}
+
+// The parts of path between slashes, last first, so that the next part to
+// walk is at the back.
+void pushParts(const std::string& path, std::vector<std::string>* parts) {
+    std::vector<std::string> got;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) got.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    parts->insert(parts->end(), got.rbegin(), got.rend());
+}
+
 // The file a chain of symbolic links ends at (which need not exist yet: a
 // dangling link is saved to where it points). Gives up after a bounded
 // number of links, as the kernel does, so a loop is an error.
@@ -77,14 +105,8 @@ bool resolveLinks(const std::string& path, std::string* out) {
             *out = current;
             return true;
         }
-        if (!mayFollow(current, st)) {
-            errno = EACCES;
-            return false;
-        }
-        std::vector<char> buf(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
-        ssize_t n = readlink(current.c_str(), buf.data(), buf.size());
-        if (n < 0) return false;
-        std::string target(buf.data(), static_cast<size_t>(n));
+        std::string target;
+        if (!followLink(current, st, &target)) return false;
         if (target.empty()) {
             errno = ENOENT;
             return false;
@@ -389,6 +411,43 @@ bool rewriteFromCopy(const std::string& target, const struct stat& st,
 
 }  // namespace
 
+bool followsNoPlantedLink(const std::string& path) {
+    // Walked part by part as the kernel resolves it: done never holds a
+    // link, so ".." after one goes up from where the link led.
+    std::vector<std::string> parts;
+    pushParts(path, &parts);
+    std::string done = !path.empty() && path[0] == '/' ? "" : ".";
+    for (int hops = 0; !parts.empty();) {
+        std::string part = parts.back();
+        parts.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            done = done.empty() ? "" : done == "." ? ".." : done + "/..";
+            continue;
+        }
+        std::string next = done + "/" + part;
+        struct stat st;
+        if (lstat(next.c_str(), &st) != 0) {
+            // What is not there yet is no link to follow.
+            if (errno == ENOENT) return true;
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++hops > 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string target;
+        if (!followLink(next, st, &target)) return false;
+        if (!target.empty() && target[0] == '/') done = "";
+        pushParts(target, &parts);
+    }
+    return true;
+}
+
 std::string stateFolder() {
     const char* state = std::getenv("KESTO_STATE");
     if (state && *state) return state;
@@ -406,7 +465,7 @@ bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE
     }
     bool replace = links == LinkPolicy::Replace;
     std::string target = path;
-    if (!replace && !resolveLinks(path, &target)) return false;
+    if (!replace && (!followsNoPlantedLink(path) || !resolveLinks(path, &target))) return false;
 
     struct stat st;
     bool exists = lstat(target.c_str(), &st) == 0;

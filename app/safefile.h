@@ -21,6 +21,13 @@ enum class LinkPolicy {
     Replace,
 };
 
+// Whether path can be followed to its end without a link that another user
+// planted in a shared folder (as under LinkPolicy::Follow), in any part of
+// it and of the links it leads through. False with errno EACCES for such a
+// link, or with the error of a part that cannot be looked at; a part that
+// does not exist ends the walk (true).
+bool followsNoPlantedLink(const std::string& path);
+
 // The folder of the editor's own files: KESTO_STATE, else
 // $XDG_STATE_HOME/kesto when that is absolute, else ~/.local/state/kesto.
 std::string stateFolder();

@@ -95,18 +95,24 @@ void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
 }
 
 // Inserts prefix + each line as rows starting at position at, with their
-// records; currentItem ends on the last. Nothing for no lines.
-void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
+// records; currentItem ends on the last. Nothing for no lines. False,
+// with the document as it was, when memory ran out.
+bool insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
                 const std::vector<std::string>& lines) {
-    if (lines.empty()) return;
+    if (lines.empty()) return true;
     at = std::min(at, view.rowCount());
-    LineStore rows;
-    for (const std::string& l : lines) rows.append(prefix + l);
-    view.insertRows(at, std::move(rows));
-    recordInsertedRows(view, at, lines.size());
+    try {
+        LineStore rows;
+        for (const std::string& l : lines) rows.append(prefix + l);
+        view.insertRows(at, std::move(rows));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!recordInsertedRowsOrTakeBack(view, at, lines.size())) return false;
     view.currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
     // New lines are a change: Quit must ask before they are thrown away.
     view.modified = true;
+    return true;
 }
 
 void exportChosenPath(Editor& editor, const std::string& path) { exportSubtree(editor, path); }
@@ -175,8 +181,7 @@ bool importSubtreeQuietly(Editor& editor, int anchor, const std::string& path, I
     int at = anchor >= 0 && static_cast<size_t>(anchor) < view.rowCount() ? anchor : -1;
     if (at < 0 || lines.empty()) return true;
     std::string prefix = screen.indentString(screen.outlineLevel(view.rowString(at)) + level);
-    insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
-    return true;
+    return insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
 }
 
 bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLevel level,

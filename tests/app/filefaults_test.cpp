@@ -18,13 +18,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/filecommands.h"
+#include "app/links.h"
 #include "app/menu.h"
 #include "app/safefile.h"
 #include "app/subtree.h"
+#include "app/textfile.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/faults.h"
 
@@ -159,6 +163,50 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
         }
         EXPECT_GE(failures, 2) << "the fault reached no allocation of the load";
     }
+}
+
+// Insert File After as a command: the lines and their undo records go in
+// together or not at all, whichever allocation fails.
+TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
+    writeFile("big.txt", numbered(40000));
+    startOn("a\nb\n");
+    focusRow(0);
+    size_t records = view().undoStack.size();
+    int failures = 0;
+    for (int skip = 0; skip < 64; ++skip) {
+        faults::failAllocation(1u << 20, skip);
+        size_t mark = traceMark();
+        importChosenPath(editor(), path("big.txt"));
+        bool failed = faults::allocationFailed();
+        faults::clear();
+        if (!failed) {
+            EXPECT_EQ(view().rowCount(), 40002u);
+            EXPECT_TRUE(view().modified);
+            view().undo();
+            EXPECT_THAT(rows(), ElementsAre("a", "b")) << "one Undo takes them out";
+            break;
+        }
+        ++failures;
+        SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " failed");
+        EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
+        run("dismiss");
+        EXPECT_THAT(rows(), ElementsAre("a", "b"));
+        EXPECT_EQ(view().undoStack.size(), records);
+        EXPECT_FALSE(view().modified);
+        EXPECT_EQ(view().selectedIndex(), 0);
+    }
+    EXPECT_GE(failures, 3) << "the fault reached no allocation of the records";
+}
+
+// A line longer than a row can hold is a failed read, not an abort.
+TEST_F(FileFaultTest, ALineTooLongForARowIsAFailedRead) {
+    writeFile("long.txt", "a\nb\n");
+    int calls = 0;
+    errno = 0;
+    EXPECT_FALSE(readTextLines(path("long.txt"), [&](std::string_view) {
+        if (++calls == 2) throw std::length_error("line too long");
+    }));
+    EXPECT_EQ(errno, EFBIG);
 }
 
 // The issue as a person met it: a file too large for the memory the editor
@@ -490,6 +538,22 @@ TEST_F(FileFaultTest, LinksAnotherUserPlantedInASharedFolderAreNotFollowed) {
             asNobody("ln -s " + secret + " " + link);
         else
             ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+        // Reads as writes: Open and Insert File After refuse the link with
+        // the same message, and the document stays.
+        for (bool insert : {false, true}) {
+            size_t mark = traceMark();
+            bool ok = editor().mainScreen->loadFile(link, insert);
+            EXPECT_EQ(ok, c.followed && !c.dangling) << (insert ? "Insert" : "Open");
+            if (!ok) {
+                EXPECT_EQ(lastMessage(mark), message("Can't open file:" + link));
+                run("dismiss");
+                EXPECT_THAT(rows(), ElementsAre("a"));
+            }
+            resetKesto();
+            emu::reset();
+            startOn("a\n");
+            focusRow(0);
+        }
         for (bool exporting : {false, true}) {
             size_t mark = traceMark();
             bool ok =
@@ -510,6 +574,89 @@ TEST_F(FileFaultTest, LinksAnotherUserPlantedInASharedFolderAreNotFollowed) {
             EXPECT_FALSE(fileExists(shared + "-secret"));
         }
     }
+}
+
+// A planted link as a folder on the way is refused as one at the end:
+// for documents read and saved, and for the settings, which are neither
+// made nor written where another user chose.
+TEST_F(FileFaultTest, APlantedLinkAsAFolderOnThePathIsNotFollowed) {
+    makeSharedFolder("shared", 0);
+    ASSERT_EQ(mkdir(path("elsewhere").c_str(), 0777), 0);
+    writeFile("elsewhere/doc.txt", "theirs\n");
+    asNobody("ln -s " + path("elsewhere") + " " + path("shared/dir"));
+    std::string doc = path("shared/dir/doc.txt");
+    startOn("a\n");
+    size_t mark = traceMark();
+    EXPECT_FALSE(editor().mainScreen->loadFile(doc, false));
+    EXPECT_EQ(lastMessage(mark), message("Can't open file:" + doc));
+    run("dismiss");
+    mark = traceMark();
+    EXPECT_FALSE(editor().mainScreen->saveFile(doc));
+    EXPECT_EQ(lastMessage(mark), message("Can't save file:" + doc));
+    run("dismiss");
+    EXPECT_EQ(readFile("elsewhere/doc.txt"), "theirs\n");
+
+    // The settings: a folder part and a dangling link at the end.
+    asNobody("ln -s " + path("elsewhere/planted.cfg") + " " + path("shared/kesto.cfg"));
+    for (const std::string& cfg : {path("shared/dir/kesto/kesto.cfg"), path("shared/kesto.cfg")}) {
+        SCOPED_TRACE(cfg);
+        resetKesto();
+        emu::reset();
+        setenv("KESTO_CONFIG", cfg.c_str(), 1);
+        start({});
+        ASSERT_NE(editor().mainScreen, nullptr);
+        EXPECT_EQ(lastMessage(0),
+                  message("Can't open settings file:" + cfg + "\\nSettings will not be kept."));
+        run("dismiss");
+        saveSettings(editor());
+    }
+    EXPECT_EQ(folderEntries("elsewhere"), std::vector<std::string>{"doc.txt"})
+        << "nothing made through the links";
+}
+
+// A book's data file that is a pipe, a link or another user's file is not
+// the reader's: following a BOOK: link neither waits on it nor writes
+// through it.
+TEST_F(FileFaultTest, BookDataFilesThatAreNotTheUsersOwnAreLeftAlone) {
+    writeFile("book.pdf", "%PDF\n");
+    writeFile("victim", "12345678");
+    std::string book = path("book.pdf");
+    startOn("a\n");
+    std::string data = GetAssociatedFile(book.c_str(), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(data.c_str(), 0600), 0); }},
+        {"a link", [&] { ASSERT_EQ(symlink(path("victim").c_str(), data.c_str()), 0); }},
+        {"another user's file",
+         [&] {
+             writeFile("theirs.dat", "12345678");
+             ASSERT_EQ(rename(path("theirs.dat").c_str(), data.c_str()), 0);
+             ASSERT_EQ(chown(data.c_str(), kNobody, kNobody), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(data.c_str());
+        c.make();
+        // In a child: a wait on the pipe ends in the alarm, not in a hang.
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                openBookLink((book + ":7").c_str());
+                std::exit(lastMessage(0) ==
+                                  "Message 1 \"Book\" \"Opening " + book + "\\npage 0\" 5000"
+                              ? 0
+                              : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(readFile("victim"), "12345678");
+    }
+    struct stat st = statOf(data);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(readFile(data.substr(dir().size() + 1)), "12345678") << "not written";
 }
 
 TEST_F(FileFaultTest, TheClipboardIsTheUsersAloneOverAPlantedFile) {
@@ -543,8 +690,9 @@ TEST_F(FileFaultTest, ASettingsPathThatIsAPipeOrADeviceIsRefusedNotWaitedOn) {
                 alarm(10);
                 setenv("KESTO_CONFIG", cfg.c_str(), 1);
                 start({});
-                bool told = lastMessage(0) == message("Can't open settings file:" + cfg);
-                std::exit(editor().mainScreen == nullptr && told ? 0 : 1);
+                bool told = lastMessage(0) == message("Can't open settings file:" + cfg +
+                                                      "\\nSettings will not be kept.");
+                std::exit(editor().mainScreen != nullptr && told ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
