@@ -195,7 +195,21 @@ TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
         EXPECT_FALSE(view().modified);
         EXPECT_EQ(view().selectedIndex(), 0);
     }
-    EXPECT_GE(failures, 3) << "the fault reached no allocation of the records";
+    // Reading and inserting the lines alone, without their records, has
+    // fewer large allocations to fail.
+    int insertFailures = 0;
+    for (int skip = 0; skip < 64; ++skip) {
+        faults::failAllocation(1u << 20, skip);
+        bool inserted = editor().mainScreen->insertFile(path("big.txt"));
+        bool failed = faults::allocationFailed();
+        faults::clear();
+        if (!failed) {
+            ASSERT_TRUE(inserted);
+            break;
+        }
+        ++insertFailures;
+    }
+    EXPECT_GT(failures, insertFailures) << "the fault reached no allocation of the records";
 }
 
 // A line longer than a row can hold is a failed read, not an abort.
