@@ -13,24 +13,32 @@ std::string fontSpec(const ifont* font) {
     return spec + "," + std::to_string(font->size);
 }
 
+const char* readSetting(iconfig* store, const char* key, const char* deflt) {
+    return store ? ReadString(store, key, deflt) : deflt;
+}
+
+int readSetting(iconfig* store, const char* key, int deflt) {
+    return store ? ReadInt(store, key, deflt) : deflt;
+}
+
 void readSettings(Editor& editor, bool haveStartFile) {
     MainScreen& screen = *editor.mainScreen;
     iconfig* config = editor.config;
     // ReadString's text lives in the store; take a copy before the next call.
-    std::string font = ReadString(config, "Font", "LiberationMono, 22");
+    std::string font = readSetting(config, "Font", "LiberationMono, 22");
     // Applied before anything is measured or drawn: the first screen is
     // laid out once, in its final font, orientation and labels.
     screen.applyFont(font.c_str());
-    SetOrientation(ReadInt(config, "Orient", 0));
+    SetOrientation(readSetting(config, "Orient", 0));
     // The screen may have turned: lay out for its new size.
     screen.layout();
-    screen.applyLineNumbers(ReadInt(config, "LineNumbers", 0) != 0);
-    screen.setOpenLast(ReadInt(config, "OpenLast", 0) != 0);
-    screen.setOutlineEnabled(ReadInt(config, "EnableOutline", 0) != 0);
-    screen.indentation = ReadInt(config, "Indentation", 2);
+    screen.applyLineNumbers(readSetting(config, "LineNumbers", 0) != 0);
+    screen.setOpenLast(readSetting(config, "OpenLast", 0) != 0);
+    screen.setOutlineEnabled(readSetting(config, "EnableOutline", 0) != 0);
+    screen.indentation = readSetting(config, "Indentation", 2);
     for (int i = MainMenu::recentCount - 1; i >= 0; --i) {
         std::string key = "RF" + std::to_string(i);
-        const char* value = ReadString(config, key.c_str(), nullptr);
+        const char* value = readSetting(config, key.c_str(), nullptr);
         if (!value || !*value) continue;
         std::string path = value;
         editor.menu.addRecentFile(path);

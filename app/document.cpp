@@ -56,12 +56,14 @@ bool MainScreen::loadFile(const std::string& path, bool insert) {
 bool MainScreen::saveFile(const std::string& path) {
     PBTextDisplay& view = textDisplay;
     std::string kept;
+    bool unsynced = false;
     bool ok = writeTextLines(
-        path, view.rowCount(), [&view](size_t i) { return view.rowText(i); }, &kept);
+        path, view.rowCount(), [&view](size_t i) { return view.rowText(i); }, &kept, &unsynced);
     if (!ok) {
         showFileError("Can't save file:", path, kept);
         return false;
     }
+    if (unsynced) showUnsyncedSave(path);
     fileName = path;
     // The file holds this text now, whichever command saved it: Undo back
     // to here is the file's text again.

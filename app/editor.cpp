@@ -40,11 +40,10 @@ void Editor::start() {
     std::string path = configPath();
     config = OpenConfig(path.c_str(), nullptr);
     if (!config) {
-        // Without the store there is nowhere to keep settings, so the
-        // editor does not start; the person must learn which file.
-        std::string text = "Can't open settings file:" + path;
+        // The editor still starts, on the default settings, and they live
+        // in memory only; the person learns it once, and which file.
+        std::string text = "Can't open settings file:" + path + "\nSettings will not be kept.";
         Message(ICON_ERROR, "Error", text.c_str(), 50000);
-        return;
     }
     mainScreen = std::make_unique<MainScreen>(menu, commandLine.startSelectMode);
     mainScreen->openStartFile(commandLine.startFile, commandLine.startLine);

@@ -1,5 +1,6 @@
 #include "app/filecommands.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/choosefile.h"
@@ -83,7 +84,13 @@ bool importChosenQuietly(Editor& editor, const std::string& path) {
         // one: one Undo takes them out again, and Quit asks before they
         // are lost.
         size_t first = anchor < 0 ? before : static_cast<size_t>(anchor) + 1;
-        recordInsertedRows(view, first, view.rowCount() - before);
+        if (!recordInsertedRowsOrTakeBack(view, first, view.rowCount() - before)) {
+            // No memory for the records: the lines went again; the focus
+            // goes back to where it was.
+            if (anchor >= 0) view.focusIndex(anchor, false);
+            errno = ENOMEM;
+            return false;
+        }
         view.modified = true;
     }
     return true;

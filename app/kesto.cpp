@@ -1,9 +1,11 @@
 #include "app/kesto.h"
 
 #include <csignal>
+#include <new>
 
 #include "app/cmdline.h"
 #include "app/editor.h"
+#include "app/filemessage.h"
 #include "app/mainscreen.h"
 #include "platform/inkview.h"
 
@@ -24,6 +26,12 @@ int main_iv_handler(int type, int par1, int par2) {
         e.start();
         return 1;
     }
-    if (e.mainScreen) e.mainScreen->handle(type, par1, par2);
+    if (!e.mainScreen) return 0;
+    // As for menu commands: no key or tap ends the editor for want of memory.
+    try {
+        e.mainScreen->handle(type, par1, par2);
+    } catch (const std::bad_alloc&) {
+        showOutOfMemory();
+    }
     return 0;
 }

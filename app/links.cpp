@@ -1,6 +1,8 @@
 #include "app/links.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,15 +53,20 @@ void openBookLink(const char* text) {
     LinkTarget link = parseLink(text ? text : "");
     int page = bookPageIndex(link);
     if (char* data = GetAssociatedFile(link.path.c_str(), 0)) {
-        // "rb+": the reader's file is updated, never created here.
-        if (FILE* f = iv_fopen(data, "rb+")) {
+        // The reader's file is updated, never created here; only a regular
+        // file of the user's own, reached through no link: a pipe would
+        // block, and a link in the books folder could lead anywhere.
+        int fd = open(data, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
             uint32_t v = static_cast<uint32_t>(page);
             unsigned char bytes[4] = {
                 static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                 static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-            if (iv_fseek(f, 4, SEEK_SET) == 0) iv_fwrite(bytes, 4, 1, f);
-            iv_fclose(f);
+            ssize_t n = pwrite(fd, bytes, sizeof bytes, 4);
+            (void)n;  // the reader then opens the book at the page it had
         }
+        if (fd >= 0) close(fd);
     }
     OpenBook(link.path.c_str(), "", 0);
 }

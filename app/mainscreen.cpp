@@ -66,7 +66,12 @@ int MainScreen::handle(int type, int par1, int par2) {
         return 1;
     }
     if (type == EVT_POINTERLONG) {
-        // The row the finger went down on shows as selected under the menu.
+        // The row the finger went down on (the pointer's going down gave it
+        // the focus) is the one the menu's line commands act on, and shows
+        // as selected under the menu.
+        int row = textDisplay.selectedIndex();
+        if (row >= 0 && textDisplay.contains(par1, par2) && textDisplay.rowAtY(par2) == row)
+            textDisplay.currentItem = RowRef::at(row);
         textDisplay.showPendingRepaint();
         showMainMenu(par1, par2);
     }

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "app/config.h"
 #include "app/conversion.h"
 #include "app/editor.h"
 #include "app/filecommands.h"
+#include "app/filemessage.h"
 #include "app/linecommands.h"
 #include "app/mainscreen.h"
 #include "app/outlineview.h"
@@ -58,7 +60,14 @@ void selectFont(MainScreen& screen) {
 
 void menu_handler(int index) {
     Editor& e = editor();
-    if (e.mainScreen) runMenuAction(e, index);
+    if (!e.mainScreen) return;
+    // A command that runs out of memory ends, and the editor with the
+    // person's text goes on.
+    try {
+        runMenuAction(e, index);
+    } catch (const std::bad_alloc&) {
+        showOutOfMemory();
+    }
 }
 
 void runMenuAction(Editor& e, int index) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/config.h"
 #include "app/editor.h"
 #include "app/mainscreen.h"
 
@@ -131,8 +132,8 @@ void KestoPref::close(bool accepted) {
 }
 
 void KestoPref::load(iconfig* store) {
-    for (const char* action : actions) bindings[action] = ReadInt(store, action, 0);
-    const char* interval = ReadString(store, "AutosaveInt", "-");
+    for (const char* action : actions) bindings[action] = readSetting(store, action, 0);
+    const char* interval = readSetting(store, "AutosaveInt", "-");
     autosaveBox.setText(interval ? interval : "-");
     applyAutosave();
 }

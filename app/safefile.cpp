@@ -61,6 +61,34 @@ bool mayFollow(const std::string& link, const struct stat& st) {
     return !shared || st.st_uid == geteuid() || st.st_uid == dir.st_uid;
 }
 
+// What the link at path (st: its lstat) names, when the planted-link rule
+// lets it be followed; false with errno (EACCES for a planted link).
+bool followLink(const std::string& path, const struct stat& st, std::string* target) {
+    if (!mayFollow(path, st)) {
+        errno = EACCES;
+        return false;
+    }
+    std::vector<char> buf(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
+    ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    target->assign(buf.data(), static_cast<size_t>(n));
+    return true;
+}
+
+// The parts of path between slashes, last first, so that the next part to
+// walk is at the back.
+void pushParts(const std::string& path, std::vector<std::string>* parts) {
+    std::vector<std::string> got;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) got.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    parts->insert(parts->end(), got.rbegin(), got.rend());
+}
+
 // The file a chain of symbolic links ends at (which need not exist yet: a
 // dangling link is saved to where it points). Gives up after a bounded
 // number of links, as the kernel does, so a loop is an error.
@@ -68,18 +96,17 @@ bool resolveLinks(const std::string& path, std::string* out) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
             *out = current;
             return true;
         }
-        if (!mayFollow(current, st)) {
-            errno = EACCES;
-            return false;
+        if (!S_ISLNK(st.st_mode)) {
+            *out = current;
+            return true;
         }
-        std::vector<char> buf(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
-        ssize_t n = readlink(current.c_str(), buf.data(), buf.size());
-        if (n < 0) return false;
-        std::string target(buf.data(), static_cast<size_t>(n));
+        std::string target;
+        if (!followLink(current, st, &target)) return false;
         if (target.empty()) {
             errno = ENOENT;
             return false;
@@ -97,7 +124,8 @@ mode_t newFileMode() {
 }
 
 // A new file name + "XXXXXX" in a folder, locked for as long as fd is open
-// so that no other save takes it for a leftover. -1 with errno on failure.
+// so that no other save takes it for a leftover. -1 with errno on failure;
+// a file made and then not taken is removed again.
 int makeLockedFile(const std::string& pattern, std::string* name) {
     for (int tries = 0; tries < 8; ++tries) {
         std::vector<char> buf(pattern.begin(), pattern.end());
@@ -106,15 +134,26 @@ int makeLockedFile(const std::string& pattern, std::string* name) {
         int fd = mkostemp(buf.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         struct stat mine, named;
+        bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        int error = locked ? 0 : errno;
+        bool known = fstat(fd, &mine) == 0;
+        if (!known && !error) error = errno;
         // Between making and locking, another save may have taken the file
         // for a leftover and removed it: then make another.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &mine) == 0 &&
-            lstat(buf.data(), &named) == 0 && mine.st_ino == named.st_ino &&
-            mine.st_dev == named.st_dev) {
+        bool same = known && lstat(buf.data(), &named) == 0 && mine.st_ino == named.st_ino &&
+                    mine.st_dev == named.st_dev;
+        if (locked && same) {
             name->assign(buf.data());
             return fd;
         }
+        // The name is still this file's, or nothing tells otherwise: it goes.
+        if (same || !known) unlink(buf.data());
         close(fd);
+        // A lock or a check that fails outright fails again.
+        if (error && error != EWOULDBLOCK) {
+            errno = error;
+            return -1;
+        }
     }
     errno = EAGAIN;
     return -1;
@@ -216,36 +255,45 @@ bool writeInPlace(const std::string& target, const std::function<bool(std::FILE*
     return ok;
 }
 
+// A file system without extended attributes has none to keep.
+bool noAttributes(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
 // Extended attributes of from onto fd, where the file system takes them:
 // a name it does not support or does not let this user set is skipped.
+// Attributes that cannot be listed or read fail the save: the old file
+// keeps them.
 bool copyAttributes(const std::string& from, int fd) {
     ssize_t size = llistxattr(from.c_str(), nullptr, 0);
-    if (size <= 0) return true;
+    if (size < 0) return noAttributes(errno);
+    if (size == 0) return true;
     std::vector<char> names(static_cast<size_t>(size));
     size = llistxattr(from.c_str(), names.data(), names.size());
-    if (size <= 0) return true;
+    if (size < 0) return false;
     for (size_t i = 0; i < static_cast<size_t>(size);) {
         const char* name = names.data() + i;
         i += std::char_traits<char>::length(name) + 1;
         ssize_t n = lgetxattr(from.c_str(), name, nullptr, 0);
-        if (n < 0) continue;
+        // ENODATA: removed since the listing, so not the file's any more.
+        if (n < 0 && errno == ENODATA) continue;
+        if (n < 0) return false;
         std::vector<char> value(static_cast<size_t>(n) + 1);
         n = lgetxattr(from.c_str(), name, value.data(), value.size());
-        if (n < 0) continue;
-        if (fsetxattr(fd, name, value.data(), static_cast<size_t>(n), 0) != 0 && errno != ENOTSUP &&
-            errno != EOPNOTSUPP && errno != EPERM && errno != EACCES)
+        if (n < 0 && errno == ENODATA) continue;
+        if (n < 0) return false;
+        if (fsetxattr(fd, name, value.data(), static_cast<size_t>(n), 0) != 0 &&
+            !noAttributes(errno) && errno != EPERM && errno != EACCES)
             return false;
     }
     return true;
 }
 
-// The old file's owner, group, attributes and permission bits on the staged
-// file fd. A set-user-ID or set-group-ID bit is kept only with the owner or
-// the group it was set for.
-bool keepAttributes(int fd, const std::string& old, const struct stat& st) {
+// The old file's owner, group and attributes on the staged file fd; gives
+// the permission bits it may have. A set-user-ID or set-group-ID bit is
+// kept only with the owner or the group it was set for.
+bool keepAttributes(int fd, const std::string& old, const struct stat& st, mode_t* mode) {
     struct stat mine;
     if (fstat(fd, &mine) != 0) return false;
-    mode_t mode = st.st_mode & 07777;
+    *mode = st.st_mode & 07777;
     bool owner = mine.st_uid == st.st_uid;
     bool group = mine.st_gid == st.st_gid;
     if (!owner || !group) {
@@ -255,10 +303,15 @@ bool keepAttributes(int fd, const std::string& old, const struct stat& st) {
             group = true;
         }
     }
-    if (!owner) mode &= ~static_cast<mode_t>(S_ISUID);
-    if (!group) mode &= ~static_cast<mode_t>(S_ISGID);
-    // The permission bits last: a change of owner clears the ID bits.
-    return copyAttributes(old, fd) && fchmod(fd, mode) == 0;
+    if (!owner) *mode &= ~static_cast<mode_t>(S_ISUID);
+    if (!group) *mode &= ~static_cast<mode_t>(S_ISGID);
+    return copyAttributes(old, fd);
+}
+
+// The permission bits once the text is written: a write, like a change of
+// owner, clears the set-ID bits. Synced with the rest of the file.
+bool setModeLast(int fd, mode_t mode) {
+    return fchmod(fd, mode) == 0 && (fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
 }
 
 // Syncs the folder, so that a rename in it is on the disk. A folder this
@@ -270,6 +323,15 @@ bool syncFolder(const std::string& folder) {
     bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
     closeKeepingErrno(fd);
     return ok;
+}
+
+// The old permission bits on a file rewritten in place, where the write
+// cleared a set-ID bit and this user may set it again.
+bool restoreMode(int fd, mode_t mode) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return false;
+    if ((now.st_mode & 07777) == mode) return true;
+    return setModeLast(fd, mode) || errno == EPERM;
 }
 
 // Writes all of from (from its start) over the start of fd and cuts fd
@@ -329,7 +391,11 @@ bool rewriteFromCopy(const std::string& target, const struct stat& st,
         dropCopy();
         return false;
     }
-    bool ok = copyInto(cfd, fd);
+    // A write that failed once is tried once more from the whole copy
+    // (the cause may have passed); the permission bits go back after it,
+    // as the write cleared any set-ID bit.
+    bool ok = copyInto(cfd, fd) || copyInto(cfd, fd);
+    ok = ok && restoreMode(fd, st.st_mode & 07777);
     ok = close(fd) == 0 && ok;
     if (!ok) {
         int saved = errno ? errno : EIO;
@@ -345,6 +411,43 @@ bool rewriteFromCopy(const std::string& target, const struct stat& st,
 
 }  // namespace
 
+bool followsNoPlantedLink(const std::string& path) {
+    // Walked part by part as the kernel resolves it: done never holds a
+    // link, so ".." after one goes up from where the link led.
+    std::vector<std::string> parts;
+    pushParts(path, &parts);
+    std::string done = !path.empty() && path[0] == '/' ? "" : ".";
+    for (int hops = 0; !parts.empty();) {
+        std::string part = parts.back();
+        parts.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            done = done.empty() ? "" : done == "." ? ".." : done + "/..";
+            continue;
+        }
+        std::string next = done + "/" + part;
+        struct stat st;
+        if (lstat(next.c_str(), &st) != 0) {
+            // What is not there yet is no link to follow.
+            if (errno == ENOENT) return true;
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++hops > 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string target;
+        if (!followLink(next, st, &target)) return false;
+        if (!target.empty() && target[0] == '/') done = "";
+        pushParts(target, &parts);
+    }
+    return true;
+}
+
 std::string stateFolder() {
     const char* state = std::getenv("KESTO_STATE");
     if (state && *state) return state;
@@ -355,17 +458,20 @@ std::string stateFolder() {
 }
 
 bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& body,
-                     LinkPolicy links, std::string* keptCopy) {
+                     LinkPolicy links, std::string* keptCopy, bool* unsynced) {
     if (path.empty()) {
         errno = ENOENT;
         return false;
     }
     bool replace = links == LinkPolicy::Replace;
     std::string target = path;
-    if (!replace && !resolveLinks(path, &target)) return false;
+    if (!replace && (!followsNoPlantedLink(path) || !resolveLinks(path, &target))) return false;
 
     struct stat st;
     bool exists = lstat(target.c_str(), &st) == 0;
+    // Only a file that is not there is saved as a new one: a target that
+    // cannot be looked at could be anyone's, with any mode and links.
+    if (!exists && errno != ENOENT) return false;
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         return false;
@@ -391,13 +497,14 @@ bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE
         // No file can be made beside the target (no permission to create
         // one, no free inode): never cut the only copy by writing over it
         // bare.
-        if (keep && errno != ENOENT && errno != ENOTDIR && errno != EROFS)
-            return rewriteFromCopy(target, st, body, keptCopy);
+        bool cannotCreate = errno == EACCES || errno == EPERM || errno == ENOSPC ||
+                            errno == EDQUOT || errno == EMLINK;
+        if (keep && cannotCreate) return rewriteFromCopy(target, st, body, keptCopy);
         return false;
     }
-    bool ok =
-        (keep ? keepAttributes(fd, target, st) : fchmod(fd, replace ? 0600 : newFileMode()) == 0) &&
-        writeAndSync(fd, body) && rename(staged.c_str(), target.c_str()) == 0;
+    mode_t mode = replace ? 0600 : newFileMode();
+    bool ok = (!keep || keepAttributes(fd, target, st, &mode)) && writeAndSync(fd, body) &&
+              setModeLast(fd, mode) && rename(staged.c_str(), target.c_str()) == 0;
     if (!ok) {
         int saved = errno;
         unlink(staged.c_str());
@@ -406,11 +513,12 @@ bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE
         return false;
     }
     close(fd);
-    if (!syncFolder(folderOf(target))) return false;
     // Copies that killed rewrites of this target left are outdated now.
     if (keep) {
         std::string copies = copyPrefix(target);
         removeLeftovers(folderOf(copies), baseOf(copies));
     }
+    // The file holds the new text; only a power cut could still lose it.
+    if (!syncFolder(folderOf(target)) && unsynced) *unsynced = true;
     return true;
 }

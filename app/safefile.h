@@ -21,6 +21,13 @@ enum class LinkPolicy {
     Replace,
 };
 
+// Whether path can be followed to its end without a link that another user
+// planted in a shared folder (as under LinkPolicy::Follow), in any part of
+// it and of the links it leads through. False with errno EACCES for such a
+// link, or with the error of a part that cannot be looked at; a part that
+// does not exist ends the walk (true).
+bool followsNoPlantedLink(const std::string& path);
+
 // The folder of the editor's own files: KESTO_STATE, else
 // $XDG_STATE_HOME/kesto when that is absolute, else ~/.local/state/kesto.
 std::string stateFolder();
@@ -30,15 +37,20 @@ std::string stateFolder();
 // the target's folder, which gets the old file's owner and group (else the
 // set-user-ID and set-group-ID bits are dropped), extended attributes and
 // permission bits, is synced and renamed over the target, and the folder
-// is synced: the old file stays whole until the new one is complete.
+// is synced: the old file stays whole until the new one is complete. The
+// permission bits are set after the last write, which would clear a
+// set-ID bit.
 // Staged files that earlier saves of the same target left when they were
 // killed are removed. Where no file can be staged beside the target, or
 // the target has further hard links, the content is first written whole to
 // a copy in the state folder and then the target is rewritten in place
 // from it; when that rewrite fails part-way the copy stays and its path
 // goes to *keptCopy. A pipe or a device is written as it is. Returns false
-// on any failure; errno tells why.
+// on any failure; errno tells why. When the folder cannot be synced after
+// the rename the save has happened (true) and *unsynced is set: the new
+// text may not survive a power cut.
 bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& body,
-                     LinkPolicy links = LinkPolicy::Follow, std::string* keptCopy = nullptr);
+                     LinkPolicy links = LinkPolicy::Follow, std::string* keptCopy = nullptr,
+                     bool* unsynced = nullptr);
 
 #endif

@@ -1,5 +1,6 @@
 #include "app/search.h"
 
+#include <cstring>
 #include <memory>
 
 #include "app/editor.h"
@@ -49,14 +50,28 @@ void SearchDialog::layout() {
     closeButton.setGeometry((2 * w - 140) / 3 + 40, top + t + 90, third, 30);
 }
 
+namespace {
+
+// Whether row (of size bytes, NUL-terminated after them) holds pattern
+// without regard to case. The platform's search stops at a zero byte, so
+// each part between zero bytes is searched in turn, where each ends.
+bool holdsFolded(const char* row, size_t size, const char* pattern) {
+    for (const char* p = row; p <= row + size; p += std::strlen(p) + 1)
+        if (utfcasestr(p, pattern)) return true;
+    return false;
+}
+
+}  // namespace
+
 int SearchDialog::findRow(const std::string& pattern, bool fold, int from) const {
     int n = static_cast<int>(view->rowCount());
     if (from < 0 || from >= n) return -1;
     int step = backward ? -1 : 1;
     for (int i = from; i >= 0 && i < n; i += step) {
-        bool hit =
-            fold ? utfcasestr(view->rowData(static_cast<size_t>(i)), pattern.c_str()) != nullptr
-                 : view->rowText(static_cast<size_t>(i)).find(pattern) != std::string::npos;
+        size_t row = static_cast<size_t>(i);
+        bool hit = fold
+                       ? holdsFolded(view->rowData(row), view->rowText(row).size(), pattern.c_str())
+                       : view->rowText(row).find(pattern) != std::string::npos;
         if (hit) return i;
     }
     return -1;

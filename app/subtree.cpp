@@ -31,12 +31,13 @@ bool putLines(std::FILE* f, const std::vector<std::string>& lines) {
 
 // The clipboard lives in a shared folder: it replaces whatever stands at
 // its path and is the user's alone.
-bool writeLines(const std::string& path, const std::vector<std::string>& lines, std::string* kept) {
+bool writeLines(const std::string& path, const std::vector<std::string>& lines, std::string* kept,
+                bool* unsynced) {
     auto body = [&lines](std::FILE* f) {
         return putLines(f, lines) && std::fflush(f) == 0 && !std::ferror(f);
     };
     return writeFileSafely(path, body, isClipboard(path) ? LinkPolicy::Replace : LinkPolicy::Follow,
-                           kept);
+                           kept, unsynced);
 }
 
 // The lines to write for the focused row's subtree; none without one.
@@ -61,10 +62,12 @@ bool writeOrReport(MainScreen& screen, const std::string& path,
     // Asked before the write, which replaces the file by a new one.
     bool own = isDocumentFile(screen, path);
     std::string kept;
-    if (!writeLines(path, lines, &kept)) {
+    bool unsynced = false;
+    if (!writeLines(path, lines, &kept, &unsynced)) {
         showFileError("Can't export file:", path, kept);
         return false;
     }
+    if (unsynced) showUnsyncedSave(path);
     if (own) {
         // The file holds only the subtree now: the document differs from it
         // whatever is undone, and Quit must ask before the rest is lost.
@@ -92,18 +95,24 @@ void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
 }
 
 // Inserts prefix + each line as rows starting at position at, with their
-// records; currentItem ends on the last. Nothing for no lines.
-void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
+// records; currentItem ends on the last. Nothing for no lines. False,
+// with the document as it was, when memory ran out.
+bool insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
                 const std::vector<std::string>& lines) {
-    if (lines.empty()) return;
+    if (lines.empty()) return true;
     at = std::min(at, view.rowCount());
-    LineStore rows;
-    for (const std::string& l : lines) rows.append(prefix + l);
-    view.insertRows(at, std::move(rows));
-    recordInsertedRows(view, at, lines.size());
+    try {
+        LineStore rows;
+        for (const std::string& l : lines) rows.append(prefix + l);
+        view.insertRows(at, std::move(rows));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!recordInsertedRowsOrTakeBack(view, at, lines.size())) return false;
     view.currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
     // New lines are a change: Quit must ask before they are thrown away.
     view.modified = true;
+    return true;
 }
 
 void exportChosenPath(Editor& editor, const std::string& path) { exportSubtree(editor, path); }
@@ -172,8 +181,7 @@ bool importSubtreeQuietly(Editor& editor, int anchor, const std::string& path, I
     int at = anchor >= 0 && static_cast<size_t>(anchor) < view.rowCount() ? anchor : -1;
     if (at < 0 || lines.empty()) return true;
     std::string prefix = screen.indentString(screen.outlineLevel(view.rowString(at)) + level);
-    insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
-    return true;
+    return insertRows(view, static_cast<size_t>(before ? at : at + 1), prefix, lines);
 }
 
 bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLevel level,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "app/safefile.h"
 
@@ -56,6 +57,9 @@ bool readAll(int fd, const std::function<void(std::string_view)>& sink) {
 
 bool readTextLines(const std::string& path, const std::function<void(std::string_view)>& sink,
                    bool ownFileOnly) {
+    // Read as saves write: never through a link another user planted in a
+    // shared folder, which would put their choice of file in the document.
+    if (!followsNoPlantedLink(path)) return false;
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     if (ownFileOnly) flags |= O_NOFOLLOW;
     int fd = open(path.c_str(), flags);
@@ -78,6 +82,9 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
             if (!readAll(fd, sink)) error = errno ? errno : EIO;
         } catch (const std::bad_alloc&) {
             error = ENOMEM;
+        } catch (const std::length_error&) {
+            // A line longer than a row can hold (2 GiB).
+            error = EFBIG;
         }
     }
     close(fd);
@@ -95,7 +102,8 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines, boo
 }
 
 bool writeTextLines(const std::string& path, size_t count,
-                    const std::function<std::string_view(size_t)>& row, std::string* keptCopy) {
+                    const std::function<std::string_view(size_t)>& row, std::string* keptCopy,
+                    bool* unsynced) {
     return writeFileSafely(
         path,
         [&](std::FILE* f) {
@@ -124,5 +132,5 @@ bool writeTextLines(const std::string& path, size_t count,
             }
             return block.empty() || flush();
         },
-        LinkPolicy::Follow, keptCopy);
+        LinkPolicy::Follow, keptCopy, unsynced);
 }

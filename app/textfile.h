@@ -12,9 +12,12 @@
 
 // Reads path line by line into sink. False when path cannot be opened for
 // reading or is not a file, when a read fails part-way or when memory runs
-// out (sink may throw std::bad_alloc); errno tells why (EISDIR for a
-// folder, EINVAL for a pipe or a device, ENOMEM). After a failure the lines
+// out (sink may throw std::bad_alloc, or std::length_error for a line too
+// long for it); errno tells why (EISDIR for a folder, EINVAL for a pipe or
+// a device, ENOMEM, EFBIG). After a failure the lines
 // sink already got are not the file: the caller drops them.
+// A link another user planted in a shared folder is not followed (EACCES),
+// as writeFileSafely does not write through one.
 // ownFileOnly: a link at path is not followed and only the user's own file
 // is read (a file in a folder every user writes to).
 bool readTextLines(const std::string& path, const std::function<void(std::string_view)>& sink,
@@ -25,9 +28,9 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines,
 
 // Writes count rows, row(i) giving each, every one followed by 0x0A,
 // through writeFileSafely: on failure the previous file is left whole, or
-// a whole copy of the text stays at *keptCopy.
+// a whole copy of the text stays at *keptCopy; *unsynced as there.
 bool writeTextLines(const std::string& path, size_t count,
                     const std::function<std::string_view(size_t)>& row,
-                    std::string* keptCopy = nullptr);
+                    std::string* keptCopy = nullptr, bool* unsynced = nullptr);
 
 #endif

@@ -1,5 +1,7 @@
 #include "app/undorecords.h"
 
+#include <new>
+
 #include "app/textdisplay.h"
 
 void pushRecord(PBTextDisplay& view, UndoKind kind, int row, int count, const std::string& text) {
@@ -18,6 +20,20 @@ void recordInsertedRows(PBTextDisplay& view, size_t first, size_t count) {
         pushRecord(view, undoInsert, at, 0, view.rowString(at));
     }
     pushRecord(view, undoInsertGroup, 0, static_cast<int>(count), std::string());
+}
+
+bool recordInsertedRowsOrTakeBack(PBTextDisplay& view, size_t first, size_t count) {
+    size_t records = view.undoStack.size();
+    size_t cleanDepth = view.cleanDepth;
+    try {
+        recordInsertedRows(view, first, count);
+        return true;
+    } catch (const std::bad_alloc&) {
+        view.undoStack.resize(records);
+        view.cleanDepth = cleanDepth;
+        view.removeRows(first, count);
+        return false;
+    }
 }
 
 size_t rewriteRows(PBTextDisplay& view, size_t first, size_t end,

@@ -19,6 +19,9 @@ void pushRecord(PBTextDisplay& view, UndoKind kind, int row, int count, const st
 // For the count rows just put at positions first onwards: an undoInsert
 // record each, then the undoInsertGroup. Nothing for none.
 void recordInsertedRows(PBTextDisplay& view, size_t first, size_t count);
+// The same; when memory runs out the rows go again, with any record made
+// for them, so that the document and Undo are as before: false then.
+bool recordInsertedRowsOrTakeBack(PBTextDisplay& view, size_t first, size_t count);
 
 // Gives each row in [first, end) the text rewrite makes of it; every row
 // that changes leaves an undoEdit record with its old text, and the

@@ -16,6 +16,10 @@
 // none (8 zero bytes) and shows "Opening PATH" and "page N" in a message
 // (icon 1, title "Book", 5 s), so a person sees that a link worked.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -68,13 +72,17 @@ std::string safeName(const std::string& absolute) {
     return base;
 }
 
-// The page stored in a data file; false when the file is missing or short.
+// The page stored in a data file; false when the file is missing or short,
+// or is not a regular file of the user's own (a pipe there would block the
+// reader for good; a link or another user's file is not the reader's).
 bool readPage(const char* path, int32_t* page) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
     unsigned char b[4];
-    bool ok = std::fseek(f, kPageOffset, SEEK_SET) == 0 && std::fread(b, 1, 4, f) == 4;
-    std::fclose(f);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+              pread(fd, b, sizeof b, kPageOffset) == static_cast<ssize_t>(sizeof b);
+    close(fd);
     if (ok) {
         uint32_t u =
             uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
@@ -134,10 +142,13 @@ void OpenBook(const char* path, const char* /*parameters*/, int /*flags*/) {
     // A book opened for the first time gets a data file, as the reader
     // makes one: zeroes, so page 0. An existing file is never rewritten.
     if (data) {
-        if (FILE* f = std::fopen(data, "wbx")) {
+        // O_EXCL makes a new file only, never one through a link.
+        int fd = open(data, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
             const unsigned char zeros[kDataFileBytes] = {};
-            std::fwrite(zeros, 1, sizeof zeros, f);
-            std::fclose(f);
+            ssize_t n = write(fd, zeros, sizeof zeros);
+            (void)n;  // a short file reads as page 0
+            close(fd);
         }
         if (!readPage(data, &page)) page = 0;
     }

@@ -195,12 +195,23 @@ extern "C" {
 iconfig* OpenConfig(const char* path, iconfigedit* /*ce*/) {
     if (!path || !*path) return nullptr;
     std::string p = path;
-    if (!host::makeParents(p)) return nullptr;
+    // No folder is made, and no file read, through a link another user
+    // planted in a shared folder on the way.
+    if (!followsNoPlantedLink(p) || !host::makeParents(p)) return nullptr;
     // Not blocking: a pipe or a device at the path is refused below, never
     // waited on.
-    int fd = open(path, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
+    if (fd < 0 && errno == ENOENT && lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link to where no file is: nothing is made through it now; a
+        // save follows it by the save's own rules.
+        auto* cfg = new iconfig_s;
+        cfg->path = p;
+        return cfg;
+    }
+    if (fd < 0 && errno == ENOENT)
+        fd = open(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return nullptr;
@@ -258,7 +269,8 @@ void WriteInt(iconfig* cfg, const char* name, int value) {
 int SaveConfig(iconfig* cfg) {
     if (!cfg) return 0;
     if (cfg->cut) return saveFailed(cfg->path, EFBIG, "");
-    if (!host::makeParents(cfg->path)) return saveFailed(cfg->path, errno, "");
+    if (!followsNoPlantedLink(cfg->path) || !host::makeParents(cfg->path))
+        return saveFailed(cfg->path, errno, "");
     std::string text = cfg->serialise();
     std::string kept;
     // Through a symbolic link the file it names is replaced, not the link;

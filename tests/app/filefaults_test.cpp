@@ -18,13 +18,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/filecommands.h"
+#include "app/links.h"
 #include "app/menu.h"
 #include "app/safefile.h"
 #include "app/subtree.h"
+#include "app/textfile.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/faults.h"
 
@@ -161,6 +165,64 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
     }
 }
 
+// Insert File After as a command: the lines and their undo records go in
+// together or not at all, whichever allocation fails.
+TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
+    writeFile("big.txt", numbered(40000));
+    startOn("a\nb\n");
+    focusRow(0);
+    size_t records = view().undoStack.size();
+    int failures = 0;
+    for (int skip = 0; skip < 64; ++skip) {
+        faults::failAllocation(1u << 20, skip);
+        size_t mark = traceMark();
+        importChosenPath(editor(), path("big.txt"));
+        bool failed = faults::allocationFailed();
+        faults::clear();
+        if (!failed) {
+            EXPECT_EQ(view().rowCount(), 40002u);
+            EXPECT_TRUE(view().modified);
+            view().undo();
+            EXPECT_THAT(rows(), ElementsAre("a", "b")) << "one Undo takes them out";
+            break;
+        }
+        ++failures;
+        SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " failed");
+        EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
+        run("dismiss");
+        EXPECT_THAT(rows(), ElementsAre("a", "b"));
+        EXPECT_EQ(view().undoStack.size(), records);
+        EXPECT_FALSE(view().modified);
+        EXPECT_EQ(view().selectedIndex(), 0);
+    }
+    // Reading and inserting the lines alone, without their records, has
+    // fewer large allocations to fail.
+    int insertFailures = 0;
+    for (int skip = 0; skip < 64; ++skip) {
+        faults::failAllocation(1u << 20, skip);
+        bool inserted = editor().mainScreen->insertFile(path("big.txt"));
+        bool failed = faults::allocationFailed();
+        faults::clear();
+        if (!failed) {
+            ASSERT_TRUE(inserted);
+            break;
+        }
+        ++insertFailures;
+    }
+    EXPECT_GT(failures, insertFailures) << "the fault reached no allocation of the records";
+}
+
+// A line longer than a row can hold is a failed read, not an abort.
+TEST_F(FileFaultTest, ALineTooLongForARowIsAFailedRead) {
+    writeFile("long.txt", "a\nb\n");
+    int calls = 0;
+    errno = 0;
+    EXPECT_FALSE(readTextLines(path("long.txt"), [&](std::string_view) {
+        if (++calls == 2) throw std::length_error("line too long");
+    }));
+    EXPECT_EQ(errno, EFBIG);
+}
+
 // The issue as a person met it: a file too large for the memory the editor
 // may use. In a child, so that the limit stays there; sanitizers reserve
 // far more address space than any limit that shows this.
@@ -193,38 +255,60 @@ TEST_F(FileFaultTest, AFileLargerThanTheMemoryIsAFailedLoadNotAnAbort) {
 
 struct SaveCase {
     const char* what;
-    std::string name;           // the target, in a folder of its own
-    bool linked;                // the target has a second hard link
-    std::function<void()> arm;  // the fault, armed right before the save
-    bool saved;                 // the save succeeds
-    bool renamed;               // the new file is in place, whole
+    std::string name;  // the target, in a folder of its own
+    bool linked;       // the target has a second hard link
+    bool attribute;    // the target has an extended attribute
+    // The fault, armed on the target right before the save.
+    std::function<void(const std::string&)> arm;
+    bool saved;     // the save succeeds
+    bool renamed;   // the new file is in place, whole
+    bool unsynced;  // saved, with the warning that a power cut may undo it
 };
 
 TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
     const std::string old = "the old text\n";
     const std::string text = numbered(2000);
     std::string longName(255, 'n');
+    auto none = [](const std::string&) {};
     const SaveCase cases[] = {
-        {"fchmod of the staged file fails", "doc.txt", false, [] { faults::failNextFchmod(EIO); },
-         false, false},
-        {"syncing the folder after the rename fails", "doc.txt", false,
-         [] { faults::failNextFolderSync(EIO); }, false, true},
-        {"a name as long as a folder allows", longName, false, [] {}, true, true},
-        {"a file with a second hard link", "doc.txt", true, [] {}, true, true},
-        {"a hard link whose rewrite cannot sync its copy's folder", "doc.txt", true,
-         [] { faults::failNextFolderSync(EIO); }, false, false},
+        {"fchmod of the staged file fails", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextFchmod(EIO); }, false, false, false},
+        {"syncing the folder after the rename fails", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextFolderSync(EIO); }, true, true, true},
+        {"a name as long as a folder allows", longName, false, false, none, true, true, false},
+        {"a file with a second hard link", "doc.txt", true, false, none, true, true, false},
+        {"a hard link whose rewrite cannot sync its copy's folder", "doc.txt", true, false,
+         [](const std::string&) { faults::failNextFolderSync(EIO); }, false, false, false},
+        {"a hard link whose rewrite fails once part-way", "doc.txt", true, false,
+         [](const std::string& t) { faults::failWritesOnceAt(t, 4096); }, true, true, false},
+        {"the target cannot be looked at before its links are followed", "doc.txt", false, false,
+         [](const std::string& t) { faults::failLstat(t, EIO, 0); }, false, false, false},
+        {"the target cannot be looked at after its links are followed", "doc.txt", false, false,
+         [](const std::string& t) { faults::failLstat(t, EACCES, 1); }, false, false, false},
+        {"the staged file cannot be locked", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextFlock(ENOLCK); }, false, false, false},
+        {"the old file's attributes cannot be listed", "doc.txt", false, false,
+         [](const std::string&) { faults::failNextAttributeList(EIO); }, false, false, false},
+        {"an attribute of the old file cannot be read", "doc.txt", false, true,
+         [](const std::string&) { faults::failNextAttributeRead(EIO); }, false, false, false},
     };
     startOn(text);
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile("work/" + c.name, old);
         std::string target = path("work/" + c.name);
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        if (c.attribute && setxattr(target.c_str(), "user.kesto.note", "kept", 4, 0) != 0) {
+            ASSERT_EQ(system(("rm -rf '" + path("work") + "'").c_str()), 0);
+            continue;  // no user attributes on this file system
+        }
         bool linked = c.linked;
         if (linked) {
             ASSERT_EQ(link(target.c_str(), path("work/other-name.txt").c_str()), 0);
         }
         ino_t inode = statOf(target).st_ino;
-        c.arm();
+        editor().mainScreen->fileName = "before.txt";
+        c.arm(target);
         size_t mark = traceMark();
         bool saved = editor().mainScreen->saveFile(target);
         faults::clear();
@@ -232,13 +316,25 @@ TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
         if (!saved) {
             EXPECT_EQ(lastMessage(mark), message("Can't save file:" + target));
             run("dismiss");
+        } else if (c.unsynced) {
+            EXPECT_EQ(lastMessage(mark), "Message 3 \"Saved\" \"The text is saved in " + target +
+                                             "\\nbut may not survive a power cut: its folder "
+                                             "could not be synced.\" 50000");
+            run("dismiss");
+        } else {
+            EXPECT_EQ(lastMessage(mark), "");
         }
+        EXPECT_EQ(editor().mainScreen->fileName, saved ? target : "before.txt");
         std::string now = readFile("work/" + c.name);
         EXPECT_TRUE(now == old || now == text) << "neither old nor new: " << now.size() << " bytes";
         EXPECT_EQ(now, c.renamed ? text : old);
+        EXPECT_EQ(statOf(target).st_mode & 07777, 0640u) << "the mode stays";
         if (linked) {
             EXPECT_EQ(statOf(target).st_ino, inode) << "the file keeps its inode";
             EXPECT_EQ(readFile("work/other-name.txt"), now) << "and its other name";
+        }
+        if (!c.renamed) {
+            EXPECT_EQ(statOf(target).st_ino, inode) << "the old file stays";
         }
         std::vector<std::string> expected = {c.name};
         if (linked) expected.push_back("other-name.txt");
@@ -378,6 +474,52 @@ TEST_F(FileFaultTest, OwnerGroupAndAttributesAreKeptOrTheIdBitsDropped) {
     EXPECT_EQ(st.st_mode & 07777, 0666u) << "no set-ID bits for an owner they were not set for";
 }
 
+// The owner's own set-ID file keeps its bits: a write without the right to
+// keep them clears them, so they are set after the last one.
+TEST_F(FileFaultTest, TheOwnerSavingASetIdFileKeepsItsBits) {
+    startOn("new\n");
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("mine").c_str(), 0755), 0);
+    ASSERT_EQ(chown(path("mine").c_str(), kNobody, kNobody), 0);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool linked;  // rewritten in place
+    };
+    const Case cases[] = {
+        {"setuid.txt", 04755, false},
+        {"setgid.txt", 02755, false},
+        {"linked.txt", 06750, true},
+    };
+    for (const Case& c : cases) {
+        std::string target = path(std::string("mine/") + c.name);
+        writeFile(std::string("mine/") + c.name, "old\n");
+        ASSERT_EQ(chown(target.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        if (c.linked) {
+            ASSERT_EQ(link(target.c_str(), (target + ".other").c_str()), 0);
+        }
+    }
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                std::exit(2);
+            setenv("KESTO_STATE", path("mine/state").c_str(), 1);
+            for (const Case& c : cases)
+                if (!editor().mainScreen->saveFile(path(std::string("mine/") + c.name)))
+                    std::exit(1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = path(std::string("mine/") + c.name);
+        EXPECT_EQ(readFile(std::string("mine/") + c.name), "new\n");
+        EXPECT_EQ(statOf(target).st_mode & 07777, c.mode);
+        EXPECT_EQ(statOf(target).st_uid, kNobody);
+    }
+}
+
 // --- Hostile folders -----------------------------------------------------
 
 struct PlantedLinkCase {
@@ -412,6 +554,22 @@ TEST_F(FileFaultTest, LinksAnotherUserPlantedInASharedFolderAreNotFollowed) {
             asNobody("ln -s " + secret + " " + link);
         else
             ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+        // Reads as writes: Open and Insert File After refuse the link with
+        // the same message, and the document stays.
+        for (bool insert : {false, true}) {
+            size_t mark = traceMark();
+            bool ok = editor().mainScreen->loadFile(link, insert);
+            EXPECT_EQ(ok, c.followed && !c.dangling) << (insert ? "Insert" : "Open");
+            if (!ok) {
+                EXPECT_EQ(lastMessage(mark), message("Can't open file:" + link));
+                run("dismiss");
+                EXPECT_THAT(rows(), ElementsAre("a"));
+            }
+            resetKesto();
+            emu::reset();
+            startOn("a\n");
+            focusRow(0);
+        }
         for (bool exporting : {false, true}) {
             size_t mark = traceMark();
             bool ok =
@@ -432,6 +590,89 @@ TEST_F(FileFaultTest, LinksAnotherUserPlantedInASharedFolderAreNotFollowed) {
             EXPECT_FALSE(fileExists(shared + "-secret"));
         }
     }
+}
+
+// A planted link as a folder on the way is refused as one at the end:
+// for documents read and saved, and for the settings, which are neither
+// made nor written where another user chose.
+TEST_F(FileFaultTest, APlantedLinkAsAFolderOnThePathIsNotFollowed) {
+    makeSharedFolder("shared", 0);
+    ASSERT_EQ(mkdir(path("elsewhere").c_str(), 0777), 0);
+    writeFile("elsewhere/doc.txt", "theirs\n");
+    asNobody("ln -s " + path("elsewhere") + " " + path("shared/dir"));
+    std::string doc = path("shared/dir/doc.txt");
+    startOn("a\n");
+    size_t mark = traceMark();
+    EXPECT_FALSE(editor().mainScreen->loadFile(doc, false));
+    EXPECT_EQ(lastMessage(mark), message("Can't open file:" + doc));
+    run("dismiss");
+    mark = traceMark();
+    EXPECT_FALSE(editor().mainScreen->saveFile(doc));
+    EXPECT_EQ(lastMessage(mark), message("Can't save file:" + doc));
+    run("dismiss");
+    EXPECT_EQ(readFile("elsewhere/doc.txt"), "theirs\n");
+
+    // The settings: a folder part and a dangling link at the end.
+    asNobody("ln -s " + path("elsewhere/planted.cfg") + " " + path("shared/kesto.cfg"));
+    for (const std::string& cfg : {path("shared/dir/kesto/kesto.cfg"), path("shared/kesto.cfg")}) {
+        SCOPED_TRACE(cfg);
+        resetKesto();
+        emu::reset();
+        setenv("KESTO_CONFIG", cfg.c_str(), 1);
+        start({});
+        ASSERT_NE(editor().mainScreen, nullptr);
+        EXPECT_EQ(lastMessage(0),
+                  message("Can't open settings file:" + cfg + "\\nSettings will not be kept."));
+        run("dismiss");
+        saveSettings(editor());
+    }
+    EXPECT_EQ(folderEntries("elsewhere"), std::vector<std::string>{"doc.txt"})
+        << "nothing made through the links";
+}
+
+// A book's data file that is a pipe, a link or another user's file is not
+// the reader's: following a BOOK: link neither waits on it nor writes
+// through it.
+TEST_F(FileFaultTest, BookDataFilesThatAreNotTheUsersOwnAreLeftAlone) {
+    writeFile("book.pdf", "%PDF\n");
+    writeFile("victim", "12345678");
+    std::string book = path("book.pdf");
+    startOn("a\n");
+    std::string data = GetAssociatedFile(book.c_str(), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(data.c_str(), 0600), 0); }},
+        {"a link", [&] { ASSERT_EQ(symlink(path("victim").c_str(), data.c_str()), 0); }},
+        {"another user's file",
+         [&] {
+             writeFile("theirs.dat", "12345678");
+             ASSERT_EQ(rename(path("theirs.dat").c_str(), data.c_str()), 0);
+             ASSERT_EQ(chown(data.c_str(), kNobody, kNobody), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(data.c_str());
+        c.make();
+        // In a child: a wait on the pipe ends in the alarm, not in a hang.
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                openBookLink((book + ":7").c_str());
+                std::exit(lastMessage(0) ==
+                                  "Message 1 \"Book\" \"Opening " + book + "\\npage 0\" 5000"
+                              ? 0
+                              : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(readFile("victim"), "12345678");
+    }
+    struct stat st = statOf(data);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(readFile(data.substr(dir().size() + 1)), "12345678") << "not written";
 }
 
 TEST_F(FileFaultTest, TheClipboardIsTheUsersAloneOverAPlantedFile) {
@@ -465,8 +706,9 @@ TEST_F(FileFaultTest, ASettingsPathThatIsAPipeOrADeviceIsRefusedNotWaitedOn) {
                 alarm(10);
                 setenv("KESTO_CONFIG", cfg.c_str(), 1);
                 start({});
-                bool told = lastMessage(0) == message("Can't open settings file:" + cfg);
-                std::exit(editor().mainScreen == nullptr && told ? 0 : 1);
+                bool told = lastMessage(0) == message("Can't open settings file:" + cfg +
+                                                      "\\nSettings will not be kept.");
+                std::exit(editor().mainScreen != nullptr && told ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }

@@ -72,6 +72,23 @@ TEST_F(SearchTest, EachFindSelectsTheNextMatchWithoutWrapping) {
         {"forward from the last row finds it", {"x", "x"}, 1, "x", false, false, {1, -1}},
         {"no wrap past the first row", {"x", "y", "z"}, 1, "z", false, true, {-1}},
         {"bytes inside a UTF-8 letter match as bytes", {"\xd0\x9f"}, 0, "\x9f", false, false, {0}},
+        // The whole row is searched, a zero byte in it or not.
+        {"after a zero byte as bytes",
+         {"x", std::string("a\0hit", 5)},
+         0,
+         "hit",
+         false,
+         false,
+         {1, -1}},
+        {"after a zero byte folded",
+         {"x", std::string("a\0hit", 5)},
+         0,
+         "HIT",
+         true,
+         false,
+         {1, -1}},
+        {"after two zero bytes folded", {std::string("\0\0Ab", 4)}, 0, "ab", true, false, {0}},
+        {"nothing folded across a zero byte", {std::string("a\0b", 3)}, 0, "ab", true, false, {-1}},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::ElementsAre;
@@ -102,22 +103,32 @@ TEST_F(StartupTest, StartLineFarDownIsScrolledIntoView) {
     EXPECT_TRUE(wholeInView(399));
 }
 
-TEST_F(StartupTest, UnopenableSettingsStoreIsNamedAndNothingStarts) {
+TEST_F(StartupTest, UnopenableSettingsStoreStartsOnDefaultsKeptInMemory) {
     // A folder where the settings file should be cannot be opened as one.
     std::string cfg = path("config/kesto.cfg");
     writeFile("config/kesto.cfg/placeholder", "");
     writeFile("a.txt", "a\n");
     start({path("a.txt")});
-    EXPECT_EQ(editor().mainScreen, nullptr);
-    EXPECT_TRUE(
-        tracedSince(0, "Message 4 \"Error\" \"Can't open settings file:" + cfg + "\" 50000"));
+    ASSERT_NE(editor().mainScreen, nullptr);
+    std::string told = "Message 4 \"Error\" \"Can't open settings file:" + cfg +
+                       "\\nSettings will not be kept.\" 50000";
+    EXPECT_EQ(countSince(0, told), 1) << "said once";
     run("dismiss");
-    // Later events reach nothing, and nothing breaks.
+    EXPECT_EQ(view().rowString(0), "a");
+    EXPECT_EQ(view().showLineNumbers, false) << "the defaults";
+    EXPECT_EQ(editor().mainScreen->indentation, 2);
+    // The person edits as usual.
     size_t mark = traceMark();
     run("hold OK");
-    run("tap 100 100");
-    EXPECT_EQ(countSince(mark, "OpenMenu"), 0);
-    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
+    EXPECT_EQ(countSince(mark, "OpenMenu"), 1);
+    run("cancel");
+    run("key OK");
+    EXPECT_EQ(countSince(mark, "OpenKeyboard"), 1);
+    run("cancel");
+    // Quitting keeps nothing and breaks nothing: the folder stays.
+    saveSettings(editor());
+    EXPECT_TRUE(fileExists("config/kesto.cfg/placeholder"));
+    EXPECT_EQ(countSince(0, told), 1) << "and is not said again";
 }
 
 TEST_F(StartupTest, StoredOrientationLaysTheScreenOutForItsSize) {
@@ -306,16 +317,14 @@ TEST_F(HandlerTest, InitialisationAloneReportsHandled) {
     EXPECT_EQ(main_iv_handler(12345, -1, -1), 0);
 }
 
-TEST_F(HandlerTest, WithoutAStoreEventsReachNothing) {
+TEST_F(HandlerTest, WithoutAStoreEventsStillReachTheScreen) {
     writeFile("config/kesto.cfg/inside", "");
     EXPECT_EQ(main_iv_handler(EVT_INIT, 0, 0), 1);
-    EXPECT_EQ(editor().mainScreen, nullptr);
+    ASSERT_NE(editor().mainScreen, nullptr);
     run("dismiss");
     size_t mark = traceMark();
     EXPECT_EQ(main_iv_handler(EVT_SHOW, 0, 0), 0);
-    EXPECT_EQ(main_iv_handler(EVT_KEYPRESS, KEY_OK, 0), 0);
-    EXPECT_EQ(main_iv_handler(EVT_KEYREPEAT, KEY_OK, 1), 0);
-    EXPECT_TRUE(traceSince(mark).empty());
+    EXPECT_FALSE(traceSince(mark).empty()) << "the screen is drawn";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -20,6 +23,7 @@ struct FileFault {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t at = 0;
+    std::atomic<bool> once{false};
 
     void arm(const std::string& path, off_t bytes) {
         struct stat st;
@@ -27,6 +31,7 @@ struct FileFault {
         dev = st.st_dev;
         ino = st.st_ino;
         at = bytes;
+        once = false;
         armed = true;
     }
     bool hits(int fd) const {
@@ -39,6 +44,14 @@ FileFault readFault;
 FileFault writeFault;
 std::atomic<int> fchmodError{0};
 std::atomic<int> folderSyncError{0};
+// lstat faults are told by the name, as lstat is asked by name.
+std::mutex lstatLock;
+std::string lstatPath;
+std::atomic<int> lstatError{0};
+int lstatSkip = 0;
+std::atomic<int> flockError{0};
+std::atomic<int> listAttributesError{0};
+std::atomic<int> readAttributeError{0};
 std::atomic<std::size_t> allocationBytes{0};  // 0: not armed
 std::atomic<int> allocationSkip{0};
 std::atomic<bool> allocationFired{false};
@@ -63,8 +76,23 @@ namespace faults {
 
 void failReadsAt(const std::string& path, off_t bytes) { readFault.arm(path, bytes); }
 void failWritesAt(const std::string& path, off_t bytes) { writeFault.arm(path, bytes); }
+void failWritesOnceAt(const std::string& path, off_t bytes) {
+    writeFault.arm(path, bytes);
+    writeFault.once = true;
+}
 void failNextFchmod(int error) { fchmodError = error; }
 void failNextFolderSync(int error) { folderSyncError = error; }
+
+void failLstat(const std::string& path, int error, int skip) {
+    std::lock_guard<std::mutex> hold(lstatLock);
+    lstatPath = path;
+    lstatSkip = skip;
+    lstatError = error;
+}
+
+void failNextFlock(int error) { flockError = error; }
+void failNextAttributeList(int error) { listAttributesError = error; }
+void failNextAttributeRead(int error) { readAttributeError = error; }
 
 void failAllocation(std::size_t bytes, int skip) {
     allocationFired = false;
@@ -79,6 +107,10 @@ void clear() {
     writeFault.armed = false;
     fchmodError = 0;
     folderSyncError = 0;
+    lstatError = 0;
+    flockError = 0;
+    listAttributesError = 0;
+    readAttributeError = 0;
     allocationBytes = 0;
 }
 
@@ -113,6 +145,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
     static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>(kPwriteName);
     if (writeFault.hits(fd)) {
         if (offset >= writeFault.at) {
+            if (writeFault.once) writeFault.armed = false;
             errno = EFBIG;
             return -1;
         }
@@ -141,6 +174,55 @@ int fsync(int fd) {
         }
     }
     return real(fd);
+}
+
+// With 64-bit file offsets on a 32-bit system the header names lstat64.
+#if defined(_FILE_OFFSET_BITS) && _FILE_OFFSET_BITS == 64 && !defined(__LP64__)
+#define KESTO_LSTAT_NAME "lstat64"
+#else
+#define KESTO_LSTAT_NAME "lstat"
+#endif
+
+int lstat(const char* path, struct stat* st) {
+    static auto real = next<int (*)(const char*, struct stat*)>(KESTO_LSTAT_NAME);
+    if (lstatError.load()) {
+        std::lock_guard<std::mutex> hold(lstatLock);
+        if (int error = lstatError.load(); error && lstatPath == path) {
+            if (lstatSkip-- == 0) {
+                lstatError = 0;
+                errno = error;
+                return -1;
+            }
+        }
+    }
+    return real(path, st);
+}
+
+int flock(int fd, int operation) {
+    static auto real = next<int (*)(int, int)>("flock");
+    if (int error = flockError.exchange(0)) {
+        errno = error;
+        return -1;
+    }
+    return real(fd, operation);
+}
+
+ssize_t llistxattr(const char* path, char* list, size_t size) {
+    static auto real = next<ssize_t (*)(const char*, char*, size_t)>("llistxattr");
+    if (int error = listAttributesError.exchange(0)) {
+        errno = error;
+        return -1;
+    }
+    return real(path, list, size);
+}
+
+ssize_t lgetxattr(const char* path, const char* name, void* value, size_t size) {
+    static auto real = next<ssize_t (*)(const char*, const char*, void*, size_t)>("lgetxattr");
+    if (int error = readAttributeError.exchange(0)) {
+        errno = error;
+        return -1;
+    }
+    return real(path, name, value, size);
 }
 
 }  // extern "C"
