@@ -8,7 +8,7 @@
 #include "app/mainscreen.h"
 
 std::string chooserStartPath(const MainScreen& screen) {
-    if (!screen.fileName.empty()) return screen.fileName;
+    if (!screen.fileName().empty()) return screen.fileName();
     char buf[1024];
     if (!getcwd(buf, 1023)) return "";
     return buf;

@@ -1,8 +1,7 @@
 #include "app/conversion.h"
 
 #include "app/codepages.h"
-#include "app/textdisplay.h"
-#include "app/undorecords.h"
+#include "app/view/textdisplay.h"
 #include "toolkit/textcodec.h"
 
 // The converters stop at a zero byte; a row may hold zero bytes, and
@@ -27,10 +26,8 @@ void convertDocument(PBTextDisplay& view, const char* table, bool toUnicode) {
     const unsigned short* t = codePageTable(table);
     // One Undo takes the whole conversion back; a converted text is a
     // change Quit must ask about before it is lost.
-    size_t changed = rewriteRows(view, 0, view.rowCount(), [&](const std::string& text) {
-        return convertRow(text, t, toUnicode);
-    });
-    if (changed > 0) view.modified = true;
+    view.document.rewrite(0, view.rowCount(),
+                          [&](const std::string& text) { return convertRow(text, t, toUnicode); });
     // The rows' heights follow their new texts.
     view.update(true);
 }

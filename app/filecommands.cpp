@@ -6,7 +6,6 @@
 #include "app/editor.h"
 #include "app/filemessage.h"
 #include "app/mainscreen.h"
-#include "app/undorecords.h"
 #include "toolkit/pbnumericselector.h"
 
 namespace {
@@ -67,9 +66,8 @@ void openChosenPath(Editor& editor, const std::string& path) {
 
 void saveChosenPath(Editor& editor, const std::string& path) {
     MainScreen& screen = *editor.mainScreen;
-    if (!screen.saveFile(path)) return;
+    if (!screen.saveFile(path, Document::Save::command)) return;
     editor.menu.addRecentFile(path);
-    screen.textDisplay.modified = false;
 }
 
 bool importChosenQuietly(Editor& editor, const std::string& path) {
@@ -83,8 +81,7 @@ bool importChosenQuietly(Editor& editor, const std::string& path) {
         // one: one Undo takes them out again, and Quit asks before they
         // are lost.
         size_t first = anchor < 0 ? before : static_cast<size_t>(anchor) + 1;
-        recordInsertedRows(view, first, view.rowCount() - before);
-        view.modified = true;
+        view.document.recordInserted(first, view.rowCount() - before);
     }
     return true;
 }

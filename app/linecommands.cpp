@@ -2,15 +2,13 @@
 
 #include "app/editor.h"
 #include "app/mainscreen.h"
-#include "app/undorecords.h"
 
 void newDocument(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;
     PBTextDisplay& view = screen.textDisplay;
     LineStore one;
     one.append("");
-    view.replaceRows(std::move(one));
-    screen.fileName.clear();
+    view.document.replace(std::move(one), std::string());
     screen.update(false);
     view.currentItem = RowRef::at(0);
     view.editLine(false);
@@ -28,9 +26,9 @@ void insertLine(Editor& editor, bool after) {
     PBTextDisplay& view = screen.textDisplay;
     if (!view.currentItem) return;
     int at = view.currentItem.index() + (after ? 1 : 0);
-    view.insertRow(static_cast<size_t>(at), "");
+    view.document.insert(static_cast<size_t>(at), "");
     screen.update(false);
-    pushRecord(view, undoInsert, at, 0, std::string());
+    view.document.record(undoInsert, at, 0, std::string());
     view.currentItem = RowRef::at(at);
     view.editLine(true);
 }
@@ -40,9 +38,8 @@ void deleteLine(Editor& editor) {
     PBTextDisplay& view = screen.textDisplay;
     if (!view.currentItem) return;
     int at = view.currentItem.index();
-    pushRecord(view, undoDelete, at, 0, view.rowString(at));
-    view.removeRows(static_cast<size_t>(at), 1);
-    view.currentItem = nullptr;
-    view.modified = true;
+    view.document.record(undoDelete, at, 0, view.rowString(at));
+    view.document.erase(static_cast<size_t>(at), 1);
+    view.currentItem = RowRef();
     screen.update(false);
 }

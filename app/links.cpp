@@ -68,7 +68,7 @@ void followLnk(Editor& editor, const std::string& text, const std::string& entry
     MainScreen& screen = *editor.mainScreen;
     LinkTarget link = parseLink(text);
     if (access(link.path.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "%s: %s\n", screen.fileName.c_str(), entry.c_str());
+        std::fprintf(stderr, "%s: %s\n", screen.fileName().c_str(), entry.c_str());
         std::fflush(stderr);
         return;
     }

@@ -1,14 +1,18 @@
 #include "app/mainscreen.h"
 
+#include <new>
 #include <string>
+#include <utility>
 
 #include "app/cmdline.h"
 #include "app/editor.h"
+#include "app/filemessage.h"
 #include "app/mainmenu.h"
 #include "app/menu.h"
 #include "app/outline.h"
 #include "app/prefs.h"
 #include "app/search.h"
+#include "app/textfile.h"
 #include "toolkit/pbnumericselector.h"
 
 MainScreen::MainScreen(MainMenu& menu, bool selectMode)
@@ -20,6 +24,65 @@ MainScreen::MainScreen(MainMenu& menu, bool selectMode)
 
 MainScreen::~MainScreen() = default;
 
+// Reading and writing the document as a text file.
+
+namespace {
+
+// The whole file is read into a store of its own before a row changes: a
+// file that cannot be read to its end, or memory that runs out, leaves the
+// document as it was.
+bool readLines(const std::string& path, LineStore& lines) {
+    return readTextLines(path, [&](std::string_view line) { lines.append(line); });
+}
+
+}  // namespace
+
+bool MainScreen::openFile(const std::string& path) {
+    LineStore lines;
+    if (!readLines(path, lines)) return false;
+    textDisplay.document.replace(std::move(lines), path);
+    return true;
+}
+
+bool MainScreen::insertFile(const std::string& path) {
+    PBTextDisplay& view = textDisplay;
+    LineStore lines;
+    if (!readLines(path, lines)) return false;
+    size_t count = lines.size();
+    if (count == 0) return true;
+    int anchor = view.selectedIndex();
+    // After the focused row, or at the end without one.
+    size_t at = anchor < 0 ? view.rowCount() : static_cast<size_t>(anchor) + 1;
+    try {
+        view.document.insert(at, std::move(lines));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The focus follows the inserted lines to the last of them; the
+    // caller's repaint shows it.
+    view.focusIndex(static_cast<int>(at + count - 1), false);
+    return true;
+}
+
+bool MainScreen::loadFile(const std::string& path, bool insert) {
+    if (insert ? insertFile(path) : openFile(path)) return true;
+    showFileError("Can't open file:", path);
+    return false;
+}
+
+bool MainScreen::saveFile(const std::string& path, Document::Save how) {
+    Document& doc = textDisplay.document;
+    std::string kept;
+    bool ok = writeTextLines(
+        path, doc.size(), [&doc](size_t i) { return doc.text(i); }, &kept);
+    if (!ok) {
+        showFileError("Can't save file:", path, kept);
+        return false;
+    }
+    doc.saved(path, how);
+    return true;
+}
+
 void MainScreen::openStartFile(const char* file, int line) {
     // Nothing is measured or drawn yet: the settings come first, and the
     // start line is selected once they are in place (applyStartLine).
@@ -29,7 +92,7 @@ void MainScreen::openStartFile(const char* file, int line) {
     } else {
         LineStore hint;
         hint.append("Long OK or Long tap for menu");
-        textDisplay.replaceRows(std::move(hint));
+        textDisplay.document.replace(std::move(hint), std::string());
     }
 }
 
@@ -78,7 +141,7 @@ int MainScreen::handle(int type, int par1, int par2) {
             // As the menu would choose them: the same callback runs them.
             switch (a) {
                 case KestoPref::quickViewOutline: menu_handler(actionViewOutline); break;
-                case KestoPref::quickSave: saveFile(fileName); break;
+                case KestoPref::quickSave: saveFile(fileName()); break;
                 case KestoPref::quickInsertAfter: menu_handler(actionInsertAfter); break;
                 default: showMainMenu(10, 10); break;
             }
@@ -96,7 +159,7 @@ void MainScreen::showMainMenu(int x, int y) {
 void MainScreen::updateMenuStates() {
     imenu* main = menu_.mainMenu;
     imenu* options = menu_.optionsMenu;
-    bool row = textDisplay.currentItem != nullptr;
+    bool row = static_cast<bool>(textDisplay.currentItem);
     main[mainEditLine].type = row ? ITEM_ACTIVE : ITEM_INACTIVE;
     main[mainNewLine].type = row ? ITEM_INACTIVE : ITEM_ACTIVE;
     main[mainEdit].type = row ? ITEM_SUBMENU : ITEM_INACTIVE;
@@ -107,7 +170,7 @@ void MainScreen::updateMenuStates() {
     options[optionsIndent4].type = two ? ITEM_ACTIVE : ITEM_BULLET;
     options[optionsOpenLast].type = openLast ? ITEM_BULLET : ITEM_ACTIVE;
     options[optionsEnableOutline].type = outlineEnabled ? ITEM_BULLET : ITEM_ACTIVE;
-    main[mainUndo].type = textDisplay.undoStack.empty() ? ITEM_INACTIVE : ITEM_ACTIVE;
+    main[mainUndo].type = textDisplay.document.undoStack().empty() ? ITEM_INACTIVE : ITEM_ACTIVE;
 }
 
 void MainScreen::setLineNumbers(bool on) {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/textdisplay.h"
+#include "app/view/textdisplay.h"
 #include "toolkit/pbwidget.h"
 
 class KestoPref;
@@ -45,8 +45,9 @@ public:
     bool insertFile(const std::string& path);
     // Writes every row as a line. False, with "Can't save file:PATH" shown
     // and the previous file left whole (or a whole copy named), on failure;
-    // sets fileName and the clean mark on success.
-    bool saveFile(const std::string& path);
+    // on success the document's file name is path and its changed mark
+    // moves as how says (Document::Save).
+    bool saveFile(const std::string& path, Document::Save how = Document::Save::quiet);
 
     // Refreshes the state-dependent entries and opens the main menu at (x, y).
     void showMainMenu(int x, int y);
@@ -85,7 +86,8 @@ public:
     std::string indentString(int level) const;
 
     PBTextDisplay textDisplay;
-    std::string fileName;
+    // The document's file, empty for none.
+    const std::string& fileName() const { return textDisplay.document.fileName(); }
     bool selectMode = false;
     bool openLast = false;
     bool outlineEnabled = false;

@@ -26,13 +26,13 @@ const char* const aboutText =
 
 // The file and the 1-based selected row, for whoever started the editor.
 void printPosition(MainScreen& screen) {
-    std::fprintf(stderr, "%s,%d\n", screen.fileName.c_str(),
+    std::fprintf(stderr, "%s,%d\n", screen.fileName().c_str(),
                  screen.textDisplay.selectedIndex() + 1);
 }
 
 void quit(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;
-    if (screen.textDisplay.modified) {
+    if (screen.textDisplay.document.isModified()) {
         Dialog(ICON_QUESTION, "Quit?", "File changed! Quit?", "Yes", "NO", quit_dialog_handler);
         return;
     }

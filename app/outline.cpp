@@ -1,6 +1,6 @@
 #include "app/outline.h"
 
-#include "app/textdisplay.h"
+#include "app/view/textdisplay.h"
 
 size_t leadingSpaces(const std::string& text) {
     size_t n = 0;

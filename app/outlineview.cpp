@@ -207,7 +207,7 @@ void chooseOutlineEntry(Editor& e, long long position) {
         followLnk(e, link, entry);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", e.mainScreen->fileName.c_str(), entry.c_str());
+    std::fprintf(stderr, "%s: %s\n", e.mainScreen->fileName().c_str(), entry.c_str());
     std::fflush(stderr);
     table.release();
     selectOutlineLine(e, line);

@@ -24,9 +24,9 @@ void makeLabel(PBLabel& label) {
 // Saves a named document, then arms the timer again for the interval of
 // the screen's preferences.
 void autosave(MainScreen& screen) {
-    if (!screen.fileName.empty()) {
+    if (!screen.fileName().empty()) {
         // A copy: a save writes fileName.
-        std::string path = screen.fileName;
+        std::string path = screen.fileName();
         screen.saveFile(path);
     }
     int interval = screen.prefDialog ? screen.prefDialog->autosaveInterval : 0;

@@ -4,7 +4,7 @@
 
 #include "app/editor.h"
 #include "app/mainscreen.h"
-#include "app/textdisplay.h"
+#include "app/view/textdisplay.h"
 #include "platform/inkview.h"
 
 SearchDialog::SearchDialog(const std::string& caption, PBTextDisplay* v, int start)
@@ -52,9 +52,9 @@ int SearchDialog::findRow(const std::string& pattern, bool fold, int from) const
     if (from < 0 || from >= n) return -1;
     int step = backward ? -1 : 1;
     for (int i = from; i >= 0 && i < n; i += step) {
-        bool hit =
-            fold ? utfcasestr(view->rowData(static_cast<size_t>(i)), pattern.c_str()) != nullptr
-                 : view->rowText(static_cast<size_t>(i)).find(pattern) != std::string::npos;
+        bool hit = fold ? utfcasestr(view->document.data(static_cast<size_t>(i)),
+                                     pattern.c_str()) != nullptr
+                        : view->rowText(static_cast<size_t>(i)).find(pattern) != std::string::npos;
         if (hit) return i;
     }
     return -1;

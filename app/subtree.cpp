@@ -12,7 +12,6 @@
 #include "app/paths.h"
 #include "app/safefile.h"
 #include "app/textfile.h"
-#include "app/undorecords.h"
 
 namespace {
 
@@ -49,10 +48,10 @@ std::vector<std::string> focusedSubtree(MainScreen& screen) {
 // Whether path names the document's own file: the same path, or another
 // path (a link, another spelling) to the same file.
 bool isDocumentFile(const MainScreen& screen, const std::string& path) {
-    if (screen.fileName.empty()) return false;
-    if (path == screen.fileName) return true;
+    if (screen.fileName().empty()) return false;
+    if (path == screen.fileName()) return true;
     struct stat a, b;
-    return stat(path.c_str(), &a) == 0 && stat(screen.fileName.c_str(), &b) == 0 &&
+    return stat(path.c_str(), &a) == 0 && stat(screen.fileName().c_str(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -68,9 +67,7 @@ bool writeOrReport(MainScreen& screen, const std::string& path,
     if (own) {
         // The file holds only the subtree now: the document differs from it
         // whatever is undone, and Quit must ask before the rest is lost.
-        PBTextDisplay& view = screen.textDisplay;
-        view.modified = true;
-        view.cleanDepth = PBTextDisplay::noCleanDepth;
+        screen.textDisplay.document.fileOverwritten();
     }
     return true;
 }
@@ -81,16 +78,6 @@ void repaint(MainScreen& screen) {
     screen.update(false);
 }
 
-// Removes rows [first, end) with their records; sets modified.
-void removeSubtreeRows(PBTextDisplay& view, size_t first, size_t end) {
-    size_t count = end - first;
-    int p = static_cast<int>(first);
-    for (size_t i = first; i < end; ++i) pushRecord(view, undoDelete, p, 0, view.rowString(int(i)));
-    view.removeRows(first, count);
-    pushRecord(view, undoDeleteGroup, 0, static_cast<int>(count), std::string());
-    view.modified = true;
-}
-
 // Inserts prefix + each line as rows starting at position at, with their
 // records; currentItem ends on the last. Nothing for no lines.
 void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
@@ -99,11 +86,8 @@ void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
     at = std::min(at, view.rowCount());
     LineStore rows;
     for (const std::string& l : lines) rows.append(prefix + l);
-    view.insertRows(at, std::move(rows));
-    recordInsertedRows(view, at, lines.size());
+    view.document.insertRecorded(at, std::move(rows));
     view.currentItem = RowRef::at(static_cast<int>(at + lines.size() - 1));
-    // New lines are a change: Quit must ask before they are thrown away.
-    view.modified = true;
 }
 
 void exportChosenPath(Editor& editor, const std::string& path) { exportSubtree(editor, path); }
@@ -157,7 +141,7 @@ void deleteSubtree(Editor& editor) {
     int at = view.selectedIndex();
     if (at < 0) return;
     size_t first = static_cast<size_t>(at);
-    removeSubtreeRows(view, first, subtreeEnd(view, first, screen.indentation));
+    view.document.eraseRecorded(first, subtreeEnd(view, first, screen.indentation));
     repaint(screen);
 }
 
@@ -199,9 +183,9 @@ void insertOutlineLine(Editor& editor, bool child) {
     if (r < 0) return;
     int level = screen.outlineLevel(view.rowString(r)) + (child ? 1 : 0);
     std::string text = screen.indentString(level);
-    view.insertRow(static_cast<size_t>(r) + 1, text);
+    view.document.insert(static_cast<size_t>(r) + 1, text);
     repaint(screen);
-    pushRecord(view, undoInsert, r + 1, 0, text);
+    view.document.record(undoInsert, r + 1, 0, text);
     view.currentItem = RowRef::at(r + 1);
     view.editLine(false);
 }
@@ -236,15 +220,13 @@ void shiftSubtree(Editor& editor, bool demote) {
     int a = screen.outlineLevel(view.rowString(at));
     if (!demote && a == 1) return;
     std::string unit = screen.indentString(2);
-    rewriteRows(view, root, subtreeEnd(view, root, screen.indentation),
-                [&](const std::string& text) {
-                    // Promote takes leading spaces only: a row with fewer than
-                    // a unit keeps all of its text.
-                    if (demote) return unit + text;
-                    return text.substr(std::min(unit.size(), leadingSpaces(text)));
-                });
-    // Shifted lines are a change: Quit must ask before they are thrown away.
-    view.modified = true;
+    view.document.rewrite(root, subtreeEnd(view, root, screen.indentation),
+                          [&](const std::string& text) {
+                              // Promote takes leading spaces only: a row with fewer than
+                              // a unit keeps all of its text.
+                              if (demote) return unit + text;
+                              return text.substr(std::min(unit.size(), leadingSpaces(text)));
+                          });
     repaint(screen);
 }
 
@@ -281,13 +263,13 @@ void moveSubtree(Editor& editor, bool down) {
     }
     std::vector<std::string> lines = subtreeLines(screen, q);
     if (!writeOrReport(screen, clipboardPath(), lines)) return;
-    removeSubtreeRows(view, q, end);
+    view.document.eraseRecorded(q, end);
     // The moved lines go back from memory, exactly what the clipboard now
     // holds: the subtree is never lost to a clipboard that vanished.
     size_t place = down ? target - (end - q) : target;
     std::string prefix =
         screen.indentString(screen.outlineLevel(view.rowString(static_cast<int>(place))));
     insertRows(view, place, prefix, lines);
-    pushRecord(view, undoPair, -1, 0, std::string());
+    view.document.record(undoPair, -1, 0, std::string());
     repaint(screen);
 }

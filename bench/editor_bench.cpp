@@ -19,6 +19,7 @@
 #include "app/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
+#include "tests/support/document_probe.h"
 
 namespace {
 
@@ -106,12 +107,12 @@ void BM_UndoDeletedGroup(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
-        view.undoStack.clear();
+        DocumentProbe::clearHistory(view.document);
         for (int i = 0; i < count; ++i) {
-            view.undoStack.push_back({2, at, 0, view.rowString(at)});
-            view.removeRows(static_cast<size_t>(at), 1);
+            view.document.pushUndo({2, at, 0, view.rowString(at)});
+            view.document.erase(static_cast<size_t>(at), 1);
         }
-        view.undoStack.push_back({5, -1, count, ""});
+        view.document.pushUndo({5, -1, count, ""});
         state.ResumeTiming();
         view.undo();
     }

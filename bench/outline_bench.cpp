@@ -108,7 +108,7 @@ void subtreeCommand(benchmark::State& state, int action, bool timeUndo) {
         }
         view.undo();
         if (timeUndo) state.PauseTiming();
-        if (view.rowText(static_cast<size_t>(root)) != "root" || !view.undoStack.empty())
+        if (view.rowText(static_cast<size_t>(root)) != "root" || !view.document.undoStack().empty())
             std::abort();
         emu::clearTrace();
         state.ResumeTiming();

@@ -48,10 +48,10 @@ TEST_F(AutosaveTest, UndoMeasuresChangesFromTheLastAutosave) {
     menuOn(1, "Edit Line");
     run("type second");
     menuOn(0, "Undo");
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
     menuOn(0, "Undo");
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(view().modified) << "the file holds first, not a";
+    EXPECT_TRUE(view().document.isModified()) << "the file holds first, not a";
 }
 
 TEST_F(AutosaveTest, EachIntervalSavesTheNamedDocumentAndKeepsItsState) {
@@ -60,8 +60,8 @@ TEST_F(AutosaveTest, EachIntervalSavesTheNamedDocumentAndKeepsItsState) {
     // An edit through the line editor, so that there is undo history.
     menuOn(0, "Edit Line");
     run("type first");
-    ASSERT_TRUE(view().modified);
-    size_t undo = view().undoStack.size();
+    ASSERT_TRUE(view().document.isModified());
+    size_t undo = view().document.undoStack().size();
     ino_t before = inode("doc.txt");
     EXPECT_EQ(waitFor(59999), "") << "early";
     size_t mark = traceMark();
@@ -69,8 +69,8 @@ TEST_F(AutosaveTest, EachIntervalSavesTheNamedDocumentAndKeepsItsState) {
     EXPECT_EQ(readFile("doc.txt"), "first\nb\n");
     // Staged and renamed over the old file, never rewritten in place.
     EXPECT_NE(inode("doc.txt"), before);
-    EXPECT_TRUE(view().modified) << "Quit must still ask";
-    EXPECT_EQ(view().undoStack.size(), undo);
+    EXPECT_TRUE(view().document.isModified()) << "Quit must still ask";
+    EXPECT_EQ(view().document.undoStack().size(), undo);
     EXPECT_EQ(countSince(mark, "Message"), 0);
     EXPECT_TRUE(tracedSince(mark, "SetWeakTimer \"KESTOAUSTIMER\" 60000"));
     // An unchanged document is written again too: the file changed on disk
@@ -83,7 +83,7 @@ TEST_F(AutosaveTest, EachIntervalSavesTheNamedDocumentAndKeepsItsState) {
 
 TEST_F(AutosaveTest, ADocumentWithoutANameIsNotSaved) {
     start();
-    ASSERT_EQ(editor().mainScreen->fileName, "");
+    ASSERT_EQ(editor().mainScreen->fileName(), "");
     size_t mark = traceMark();
     EXPECT_EQ(waitFor(180000), std::string(kTimerLine) + kTimerLine + kTimerLine);
     EXPECT_EQ(countSince(mark, "Message"), 0);
@@ -98,7 +98,7 @@ TEST_F(AutosaveTest, ADocumentWithoutANameIsNotSaved) {
 TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsReportedAtEveryInterval) {
     writeFile("sub/doc.txt", "a\n");
     start({path("sub/doc.txt")});
-    view().setRowText(0, "changed");
+    view().document.setText(0, "changed");
     // The document's folder becomes a plain file: nothing can be written
     // at its path any more.
     std::filesystem::rename(path("sub"), path("moved"));
@@ -114,7 +114,7 @@ TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsReportedAtEveryInterval) {
     }
     EXPECT_EQ(readFile("sub"), "not a folder\n");
     EXPECT_EQ(readFile("moved/doc.txt"), "a\n");
-    EXPECT_EQ(editor().mainScreen->fileName, path("sub/doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("sub/doc.txt"));
     EXPECT_EQ(rows(), std::vector<std::string>{"changed"});
 }
 

@@ -64,7 +64,7 @@ TEST_F(DocumentTest, LoadAndSaveKeepEveryByte) {
         EXPECT_EQ(rows(), c.rows);
         ASSERT_TRUE(editor().mainScreen->saveFile(path("out.txt")));
         EXPECT_EQ(readFile("out.txt"), c.written);
-        EXPECT_EQ(editor().mainScreen->fileName, path("out.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName(), path("out.txt"));
         EXPECT_EQ(countSince(0, "Message"), 0);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(DocumentTest, FileThatCannotBeReadChangesNothing) {
             EXPECT_TRUE(tracedSince(mark, message("Can't open file:" + target)));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+            EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
             EXPECT_EQ(view().selectedIndex(), 1);
         }
     }
@@ -121,7 +121,7 @@ TEST_F(DocumentTest, FailedOpenKeepsTheCurrentRowAndUndo) {
     ASSERT_EQ(view().currentItem.index(), 0);
     EXPECT_FALSE(editor().mainScreen->loadFile(path("missing.txt"), false));
     EXPECT_EQ(view().currentItem.index(), 0);
-    EXPECT_EQ(view().undoStack.size(), 1u);
+    EXPECT_EQ(view().document.undoStack().size(), 1u);
 }
 
 TEST_F(DocumentTest, ReplacingTheDocumentEmptiesUndoAndCurrentRow) {
@@ -132,10 +132,10 @@ TEST_F(DocumentTest, ReplacingTheDocumentEmptiesUndoAndCurrentRow) {
     ASSERT_TRUE(editor().mainScreen->loadFile(path("other.txt"), false));
     EXPECT_THAT(rows(), ElementsAre("o"));
     EXPECT_EQ(view().currentItem.index(), -1);
-    EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_EQ(editor().mainScreen->fileName, path("other.txt"));
+    EXPECT_TRUE(view().document.undoStack().empty());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("other.txt"));
     // loadFile leaves the flag to its callers.
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
 }
 
 TEST_F(DocumentTest, ANewTextReplacingAScrolledOneShowsFromItsTop) {
@@ -189,7 +189,7 @@ TEST_F(DocumentTest, FailedSaveReportsThePathAndKeepsTheOldFile) {
         EXPECT_FALSE(editor().mainScreen->saveFile(target));
         EXPECT_TRUE(tracedSince(mark, message("Can't save file:" + target)));
         run("dismiss");
-        EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
     }
     EXPECT_EQ(readFile("folder/keep.txt"), "x\n");
     EXPECT_EQ(readFile("doc.txt"), "new\n");
@@ -243,7 +243,7 @@ TEST_F(DocumentTest, SaveKeepsPermissionBitsAndWritesThroughLinks) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(stat(path("real.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(editor().mainScreen->fileName, path("link.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("link.txt"));
 }
 
 TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
@@ -258,13 +258,13 @@ TEST_F(DocumentTest, InsertAfterTheFocusedRowKeepsOrderAndFocusesTheLast) {
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     // No new file name, but a change Quit asks about, which one Undo
     // takes back: a record per line and their group.
-    EXPECT_EQ(view().undoStack.size(), 4u);
-    EXPECT_TRUE(view().modified);
-    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(view().document.undoStack().size(), 4u);
+    EXPECT_TRUE(view().document.isModified());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("r1", "r2", "r3", "r4", "r5"));
-    EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_FALSE(view().modified);
+    EXPECT_TRUE(view().document.undoStack().empty());
+    EXPECT_FALSE(view().document.isModified());
 }
 
 TEST_F(DocumentTest, InsertWithoutFocusedRowAppends) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/textdisplay.h"
+#include "app/view/textdisplay.h"
 #include "editor_harness.h"
 #include "platform/host/screen.h"
 #include "toolkit/pblistbox.h"
@@ -230,12 +230,12 @@ TEST_F(DocumentViewTest, ChangesOverUnmeasuredRowsShowWhatAllRowsMeasuredShow) {
         const char* name;
         void (*change)();
     } cases[] = {
-        {"edit a row above", [] { view().setRowText(5, std::string(300, 'w')); }},
-        {"delete rows above", [] { view().removeRows(3, 40); }},
+        {"edit a row above", [] { view().document.setText(5, std::string(300, 'w')); }},
+        {"delete rows above", [] { view().document.erase(3, 40); }},
         {"insert rows above",
          [] {
-             view().insertRow(2, std::string(200, 'i'));
-             view().insertRow(0, "");
+             view().document.insert(2, std::string(200, 'i'));
+             view().document.insert(0, "");
          }},
         {"page back", [] { run("hold LEFT"); }},
         {"page back twice",
@@ -259,8 +259,8 @@ TEST_F(DocumentViewTest, ChangesOverUnmeasuredRowsShowWhatAllRowsMeasuredShow) {
              SetOrientation(1);
              editor().mainScreen->relayout();
          }},
-        {"delete the last rows", [] { view().removeRows(view().rowCount() - 12, 12); }},
-        {"edit the last row short", [] { view().setRowText(view().rowCount() - 1, ""); }},
+        {"delete the last rows", [] { view().document.erase(view().rowCount() - 12, 12); }},
+        {"edit the last row short", [] { view().document.setText(view().rowCount() - 1, ""); }},
     };
     std::mt19937 rng(11);
     std::string text;
@@ -307,7 +307,7 @@ TEST_F(DocumentViewTest, ARowChangedJustAboveTheGlassShowsAsWithEveryRowMeasured
             editor().mainScreen->gotoLine(-1);
             view().scrollOffset = 50 * view().rowHeight(0) + past;
             view().update(true);
-            view().setRowText(49, std::string(60, 'w'));
+            view().document.setText(49, std::string(60, 'w'));
             view().update(true);
             host::Screen& screen = host::Screen::get();
             const uint8_t* shown = screen.display();

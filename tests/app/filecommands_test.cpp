@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/editor_harness.h"
+#include "tests/support/document_probe.h"
 #include "toolkit/pbfilechooser.h"
 #include "toolkit/pbnumericselector.h"
 
@@ -87,7 +88,7 @@ TEST_F(FileCommandsTest, OpenReplacesTheDocumentAndJoinsTheRecentFiles) {
     EXPECT_FALSE(chooserShown());
     EXPECT_EQ(GetEventHandler(), &main_iv_handler);
     EXPECT_EQ(rows(), (std::vector<std::string>{"b0", "b1"}));
-    EXPECT_EQ(editor().mainScreen->fileName, path("b.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("b.txt"));
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt")}));
     EXPECT_EQ(editor().menu.fileMenu[fileLastOpened].type, ITEM_SUBMENU);
 }
@@ -124,7 +125,7 @@ TEST_F(FileCommandsTest, CancelAndBackLeaveEverythingAsItWas) {
         EXPECT_FALSE(chooserShown());
         EXPECT_EQ(GetEventHandler(), &main_iv_handler);
         EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
-        EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
+        EXPECT_EQ(editor().mainScreen->fileName(), path("a.txt"));
         EXPECT_TRUE(recent().empty());
     }
 }
@@ -143,14 +144,14 @@ TEST_F(FileCommandsTest, OpenOfAnEntryThatCannotBeReadReportsItAndKeepsTheDocume
         mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     run("dismiss");
     EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
-    EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("a.txt"));
     EXPECT_TRUE(recent().empty());
 }
 
 TEST_F(FileCommandsTest, SaveWritesToATypedPathAndClearsModified) {
     start({path("a.txt")});
-    view().setRowText(0, "changed");
-    view().modified = true;
+    view().document.setText(0, "changed");
+    DocumentProbe::setModified(view().document, true);
     run("hold OK");
     run("menu File > Save");
     ASSERT_TRUE(chooserShown());
@@ -167,13 +168,13 @@ TEST_F(FileCommandsTest, SaveWritesToATypedPathAndClearsModified) {
     EXPECT_FALSE(chooserShown());
     EXPECT_EQ(readFile("copy of a.txt"), "changed\na1\na2\n");
     EXPECT_EQ(readFile("a.txt"), "a0\na1\na2\n");
-    EXPECT_FALSE(view().modified);
-    EXPECT_EQ(editor().mainScreen->fileName, path("copy of a.txt"));
+    EXPECT_FALSE(view().document.isModified());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("copy of a.txt"));
     EXPECT_EQ(recent(), std::vector<std::string>{path("copy of a.txt")});
 
     // Saving over the file chosen in the list: the start is the new name.
-    view().setRowText(1, "again");
-    view().modified = true;
+    view().document.setText(1, "again");
+    DocumentProbe::setModified(view().document, true);
     run("hold OK");
     run("menu File > Save");
     EXPECT_EQ(chooser().dirList.name, "copy of a.txt");
@@ -184,7 +185,7 @@ TEST_F(FileCommandsTest, SaveWritesToATypedPathAndClearsModified) {
 
 TEST_F(FileCommandsTest, SaveThatFailsReportsItAndChangesNothingElse) {
     start({path("a.txt")});
-    view().modified = true;
+    DocumentProbe::setModified(view().document, true);
     run("hold OK");
     run("menu File > Save");
     emu::tap(kPathX, kPathY);
@@ -195,15 +196,15 @@ TEST_F(FileCommandsTest, SaveThatFailsReportsItAndChangesNothingElse) {
         mark, "Message 4 \"Error\" \"Can't save file:" + path("no folder/x.txt") + "\" 50000"));
     run("dismiss");
     EXPECT_FALSE(fileExists("no folder"));
-    EXPECT_TRUE(view().modified);
-    EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
+    EXPECT_TRUE(view().document.isModified());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("a.txt"));
     EXPECT_TRUE(recent().empty());
 }
 
 TEST_F(FileCommandsTest, SaveAnswerWithoutANameIsRefusedAsAFolder) {
     ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
     start({path("a.txt")});
-    view().modified = true;
+    DocumentProbe::setModified(view().document, true);
     run("hold OK");
     run("menu File > Save");
     emu::tap(kPathX, kPathY);
@@ -221,7 +222,7 @@ TEST_F(FileCommandsTest, SaveAnswerWithoutANameIsRefusedAsAFolder) {
     struct stat st;
     ASSERT_EQ(stat(path("folder").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     EXPECT_TRUE(recent().empty());
 }
 
@@ -239,16 +240,16 @@ TEST_F(FileCommandsTest, InsertFileAfterAddsTheLinesBelowTheCurrentRow) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "b0", "b1", "a2"}));
     // Not a new file, but a change Quit asks about and one Undo takes
     // back.
-    EXPECT_FALSE(view().undoStack.empty());
-    EXPECT_TRUE(view().modified);
-    EXPECT_EQ(editor().mainScreen->fileName, path("a.txt"));
+    EXPECT_FALSE(view().document.undoStack().empty());
+    EXPECT_TRUE(view().document.isModified());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("a.txt"));
     EXPECT_TRUE(recent().empty());
     EXPECT_EQ(readFile("a.txt"), "a0\na1\na2\n");
     run("hold OK");
     run("menu Undo");
     EXPECT_EQ(rows(), (std::vector<std::string>{"a0", "a1", "a2"}));
-    EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_FALSE(view().modified);
+    EXPECT_TRUE(view().document.undoStack().empty());
+    EXPECT_FALSE(view().document.isModified());
 }
 
 TEST_F(FileCommandsTest, SecondChooserUseShowsItsOwnTitleAndPatterns) {

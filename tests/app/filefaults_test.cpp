@@ -113,10 +113,10 @@ TEST_F(FileFaultTest, AReadThatFailsPartWayLoadsNothing) {
             EXPECT_EQ(lastMessage(mark), message(c.error + path(file)));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
-            EXPECT_TRUE(view().undoStack.empty());
+            EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
+            EXPECT_TRUE(view().document.undoStack().empty());
             // A later save (the autosave a minute on) writes the old text.
-            ASSERT_TRUE(editor().mainScreen->saveFile(editor().mainScreen->fileName));
+            ASSERT_TRUE(editor().mainScreen->saveFile(editor().mainScreen->fileName()));
             EXPECT_EQ(readFile("doc.txt"), "a\nb\n");
             EXPECT_EQ(readFile(file), big);
         }
@@ -155,7 +155,7 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
             EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+            EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
         }
         EXPECT_GE(failures, 2) << "the fault reached no allocation of the load";
     }
@@ -268,7 +268,7 @@ TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
     run("dismiss");
     EXPECT_EQ(readFile("state/saves/" + copies[0]), text);
     EXPECT_EQ(statOf(copy).st_mode & 07777, 0600u) << "the copy is the user's alone";
-    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
     // The next save that succeeds leaves no copy behind.
     ASSERT_TRUE(editor().mainScreen->saveFile(target));
     EXPECT_EQ(readFile("work/second.txt"), text);

@@ -7,6 +7,7 @@
 
 #include "app/filecommands.h"
 #include "tests/app/editor_harness.h"
+#include "tests/support/document_probe.h"
 
 using ::testing::ElementsAre;
 
@@ -26,15 +27,15 @@ TEST_F(LineEditTest, OkOpensTheKeyboardWithTheLineAndRoomToGrow) {
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"old text\" 1032"));
     EXPECT_EQ(view().editBufferSize, 1032);
     // Opening the editor already counts as a change.
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     mark = traceMark();
     run("type new text");
     EXPECT_THAT(rows(), ElementsAre("new text", "b"));
     EXPECT_EQ(view().editBuffer, nullptr);
-    ASSERT_EQ(view().undoStack.size(), 1u);
-    EXPECT_EQ(view().undoStack[0].kind, 0);
-    EXPECT_EQ(view().undoStack[0].row, 0);
-    EXPECT_EQ(view().undoStack[0].text, "old text");
+    ASSERT_EQ(view().document.undoStack().size(), 1u);
+    EXPECT_EQ(view().document.undoStack()[0].kind, 0);
+    EXPECT_EQ(view().document.undoStack()[0].row, 0);
+    EXPECT_EQ(view().document.undoStack()[0].text, "old text");
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
 }
 
@@ -56,8 +57,8 @@ TEST_F(LineEditTest, CancelledKeyboardChangesNothingButTheFlag) {
     run("key OK");
     run("cancel");
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
-    EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.undoStack().empty());
+    EXPECT_TRUE(view().document.isModified());
     EXPECT_EQ(view().editBuffer, nullptr);
 }
 
@@ -72,7 +73,7 @@ TEST_F(LineEditTest, EditThenUndoRestoresTheLineAndClearsTheFlag) {
     EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
     EXPECT_EQ(view().currentItem.index(), 1);
     EXPECT_EQ(view().selectedIndex(), 1);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
 }
 
 TEST_F(LineEditTest, UndoAfterSaveSetsTheFlag) {
@@ -80,10 +81,10 @@ TEST_F(LineEditTest, UndoAfterSaveSetsTheFlag) {
     run("key OK");
     run("type A");
     saveChosenPath(editor(), path("doc.txt"));
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a"));
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
 }
 
 // The flag after each step of a session that reads, edits, saves and
@@ -145,7 +146,7 @@ TEST_F(LineEditTest, TheFlagSaysWhetherTheTextDiffersFromTheLastReadOrSave) {
                 run("type " + s.command.substr(7));
             }
             EXPECT_EQ(rows(), s.rows) << s.command;
-            EXPECT_EQ(view().modified, s.modified) << s.command;
+            EXPECT_EQ(view().document.isModified(), s.modified) << s.command;
         }
     }
 }
@@ -156,7 +157,7 @@ TEST_F(LineEditTest, DeleteLastRowAndUndoBringsItBackAtTheEnd) {
     menuOn(2, "Edit > Delete");
     EXPECT_THAT(rows(), ElementsAre("a", "b"));
     EXPECT_EQ(view().currentItem.index(), -1);
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     // The focus went to the new last row, shown by one repaint.
     EXPECT_EQ(view().selectedIndex(), 1);
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -176,10 +177,10 @@ TEST_F(LineEditTest, InsertAfterTypedThenUndoneTwice) {
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"\" 1024"));
     run("type x");
     EXPECT_THAT(rows(), ElementsAre("a", "x", "b"));
-    ASSERT_EQ(view().undoStack.size(), 2u);
-    EXPECT_EQ(view().undoStack[0].kind, 1);
-    EXPECT_EQ(view().undoStack[0].row, 1);
-    EXPECT_EQ(view().undoStack[1].kind, 0);
+    ASSERT_EQ(view().document.undoStack().size(), 2u);
+    EXPECT_EQ(view().document.undoStack()[0].kind, 1);
+    EXPECT_EQ(view().document.undoStack()[0].row, 1);
+    EXPECT_EQ(view().document.undoStack()[1].kind, 0);
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a", "", "b"));
     menuOn(0, "Undo");
@@ -191,7 +192,7 @@ TEST_F(LineEditTest, CopyLineThenInsertBeforePastesIt) {
     startOn("abc\nz\n");
     menuOn(0, "Edit > Copy Line");
     EXPECT_EQ(view().copiedLine, "abc");
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
     size_t mark = traceMark();
     menuOn(1, "Edit > Insert Before");
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"abc\" 1027"));
@@ -205,7 +206,7 @@ TEST_F(LineEditTest, CancelAfterInsertLeavesTheEmptyRowForUndo) {
     menuOn(0, "Edit > Insert After");
     run("cancel");
     EXPECT_THAT(rows(), ElementsAre("a", ""));
-    ASSERT_EQ(view().undoStack.size(), 1u);
+    ASSERT_EQ(view().document.undoStack().size(), 1u);
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a"));
 }
@@ -213,17 +214,17 @@ TEST_F(LineEditTest, CancelAfterInsertLeavesTheEmptyRowForUndo) {
 TEST_F(LineEditTest, NewAsksNothingAndStartsAnEmptyRowInTheKeyboard) {
     startOn("a\nb\n");
     menuOn(0, "Edit > Delete");
-    ASSERT_TRUE(view().modified);
+    ASSERT_TRUE(view().document.isModified());
     size_t mark = traceMark();
     run("hold OK");
     run("menu File > New");
     EXPECT_EQ(countSince(mark, "Dialog"), 0);
     EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"\" 1024"));
     EXPECT_THAT(rows(), ElementsAre(""));
-    EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_EQ(editor().mainScreen->fileName, "");
+    EXPECT_TRUE(view().document.undoStack().empty());
+    EXPECT_EQ(editor().mainScreen->fileName(), "");
     run("cancel");
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
 }
 
 TEST_F(LineEditTest, CommandsWithoutACurrentRowDoNothing) {
@@ -236,7 +237,7 @@ TEST_F(LineEditTest, CommandsWithoutACurrentRowDoNothing) {
         menu_handler(index);
         EXPECT_THAT(rows(), ElementsAre("b"));
         EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
-        EXPECT_EQ(view().undoStack.size(), 1u);
+        EXPECT_EQ(view().document.undoStack().size(), 1u);
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(LineEditTest, NothingToUndo) {
     view().undo();
     EXPECT_TRUE(tracedSince(mark, "Message 4 \"Undo\" \"Nothing to undo\" 60000"));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 0);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
 }
 
 struct UndoCase {
@@ -262,7 +263,7 @@ struct UndoCase {
 
 TEST_F(LineEditTest, UndoOfEveryRecordKind) {
     const std::vector<std::string> abcd = {"a", "b", "c", "d"};
-    const size_t none = PBTextDisplay::noCleanDepth;
+    const size_t none = DocumentProbe::noCleanDepth;
     // The flag is on before every Undo; after it, it says whether the stack
     // is at another depth than the last read or save.
     // clang-format off
@@ -318,16 +319,16 @@ TEST_F(LineEditTest, UndoOfEveryRecordKind) {
         resetKesto();
         emu::reset();
         startOn("a\nb\nc\nd\n");
-        view().undoStack = c.stack;
-        view().cleanDepth = c.clean;
-        view().modified = true;
-        view().currentItem = nullptr;
+        DocumentProbe::setHistory(view().document, c.stack);
+        DocumentProbe::setCleanDepth(view().document, c.clean);
+        DocumentProbe::setModified(view().document, true);
+        view().currentItem = RowRef();
         size_t mark = traceMark();
         view().undo();
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(currentText(), c.current);
-        EXPECT_EQ(view().undoStack.size(), c.left);
-        EXPECT_EQ(view().modified, c.modifiedAfter);
+        EXPECT_EQ(view().document.undoStack().size(), c.left);
+        EXPECT_EQ(view().document.isModified(), c.modifiedAfter);
         EXPECT_EQ(countSince(mark, "Message 4 \"Undo\""), c.nothingToUndo ? 1 : 0);
         // However many rows it touched, Undo repaints once.
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -349,22 +350,22 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
     std::vector<UndoRecord> stack;
     for (int i = 0; i < 20000; ++i) {
         stack.push_back({2, 1000, 0, view().rowString(1000)});
-        view().removeRows(1000, 1);
+        view().document.erase(1000, 1);
     }
     stack.push_back({5, -1, 20000, ""});
-    view().undoStack = stack;
+    DocumentProbe::setHistory(view().document, stack);
     view().undo();
     EXPECT_EQ(rows(), before);
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
     EXPECT_EQ(currentText(), "1000");
 
     stack.clear();
     for (int i = 0; i < 20000; ++i) {
-        view().insertRow(30001 + i, "new");
+        view().document.insert(30001 + i, "new");
         stack.push_back({1, 30001 + i, 0, ""});
     }
     stack.push_back({4, -1, 20000, ""});
-    view().undoStack = stack;
+    DocumentProbe::setHistory(view().document, stack);
     view().undo();
     EXPECT_EQ(rows(), before);
 }
@@ -372,11 +373,11 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
 TEST_F(LineEditTest, UndoOfAGroupThatRemovesTheFocusedRowMovesTheFocusOn) {
     startOn("a\nb\nc\nd\n");
     focusRow(1);
-    view().undoStack = {{1, 1, 0, ""}, {1, 1, 0, ""}, {4, -1, 2, ""}};
+    DocumentProbe::setHistory(view().document, {{1, 1, 0, ""}, {1, 1, 0, ""}, {4, -1, 2, ""}});
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("a", "d"));
     EXPECT_EQ(view().selectedIndex(), 1);
-    view().undoStack = {{1, 1, 0, ""}, {4, -1, 1, ""}};
+    DocumentProbe::setHistory(view().document, {{1, 1, 0, ""}, {4, -1, 1, ""}});
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("a"));
     EXPECT_EQ(view().selectedIndex(), 0);

@@ -1,8 +1,9 @@
-// The line store against a plain vector of lines and heights: random
+// The line store and the view's height index beside it, kept in step as
+// the view keeps them, against a plain vector of lines and heights: random
 // inserts, erases, edits, measurements and forgetting, across many blocks,
 // with every query checked after each step, including the walks in order
 // that reuse the last block found.
-#include "app/linestore.h"
+#include "app/document/linestore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,26 @@
 #include <string>
 #include <vector>
 
+#include "app/view/heightindex.h"
+
 namespace {
 
 struct Row {
     std::string text;
-    int32_t height;  // LineStore::unknown when not measured
+    int32_t height;  // HeightIndex::unknown when not measured
 };
 
 class LineStoreTest : public ::testing::Test {
 protected:
-    void expectSame(const LineStore& store, const std::vector<Row>& rows, const std::string& step) {
+    void expectSame(const LineStore& store, const HeightIndex& heights,
+                    const std::vector<Row>& rows, const std::string& step) {
         SCOPED_TRACE(step);
         ASSERT_EQ(store.size(), rows.size());
+        ASSERT_EQ(heights.size(), rows.size());
         // In order, as a save walks the lines.
         for (size_t i = 0; i < rows.size(); ++i) {
             ASSERT_EQ(store.text(i), rows[i].text) << "line " << i;
-            ASSERT_EQ(store.height(i), rows[i].height) << "line " << i;
+            ASSERT_EQ(heights.height(i), rows[i].height) << "line " << i;
         }
         int64_t known = 0;
         size_t unknown = 0;
@@ -38,29 +43,29 @@ protected:
             known += std::max(rows[i].height, 0);
             unknown += rows[i].height < 0;
         }
-        EXPECT_EQ(store.knownTotal(), known);
-        EXPECT_EQ(store.unknownTotal(), unknown);
+        EXPECT_EQ(heights.knownTotal(), known);
+        EXPECT_EQ(heights.unknownTotal(), unknown);
         // Sampled positions, out of order, as the view asks for them.
         std::mt19937 pick(static_cast<unsigned>(rows.size()));
         for (int k = 0; k < 40 && !rows.empty(); ++k) {
             size_t i = pick() % (rows.size() + 1);
             int64_t kb = 0;
-            size_t ub = 0, first = LineStore::npos;
+            size_t ub = 0, first = HeightIndex::npos;
             for (size_t j = 0; j < i; ++j) {
                 kb += std::max(rows[j].height, 0);
                 ub += rows[j].height < 0;
             }
-            for (size_t j = i; j < rows.size() && first == LineStore::npos; ++j)
+            for (size_t j = i; j < rows.size() && first == HeightIndex::npos; ++j)
                 if (rows[j].height < 0) first = j;
-            EXPECT_EQ(store.knownBefore(i), kb) << "before " << i;
-            EXPECT_EQ(store.unknownBefore(i), ub) << "before " << i;
-            EXPECT_EQ(store.firstUnknown(i), first) << "from " << i;
+            EXPECT_EQ(heights.knownBefore(i), kb) << "before " << i;
+            EXPECT_EQ(heights.unknownBefore(i), ub) << "before " << i;
+            EXPECT_EQ(heights.firstUnknown(i), first) << "from " << i;
             int64_t offset =
                 static_cast<int64_t>(pick() % static_cast<uint32_t>(provisional.back() + 3));
             size_t at = static_cast<size_t>(
                 std::upper_bound(provisional.begin(), provisional.end(), offset) -
                 provisional.begin() - 1);
-            EXPECT_EQ(store.lineAtOffset(offset, kUnknownAs), std::min(at, rows.size()))
+            EXPECT_EQ(heights.rowAtOffset(offset, kUnknownAs), std::min(at, rows.size()))
                 << "offset " << offset;
         }
     }
@@ -71,6 +76,7 @@ protected:
 TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
     std::mt19937 rng(42);
     LineStore store;
+    HeightIndex heights;
     std::vector<Row> rows;
     auto randomText = [&rng] {
         return std::string(rng() % 12, static_cast<char>('a' + rng() % 26));
@@ -87,7 +93,7 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
                 LineStore more;
                 std::vector<Row> added;
                 for (size_t j = 0; j < k; ++j) {
-                    added.push_back({randomText(), LineStore::unknown});
+                    added.push_back({randomText(), HeightIndex::unknown});
                     more.append(added.back().text);
                 }
                 if (k == 1) {
@@ -95,6 +101,7 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
                 } else {
                     store.insert(at, std::move(more));
                 }
+                heights.insert(at, k);
                 rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), added.begin(),
                             added.end());
                 what = "insert " + std::to_string(k) + " at " + std::to_string(at);
@@ -106,6 +113,7 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
                 size_t count =
                     std::min(n - first, static_cast<size_t>(1 + rng() % (rng() % 4 ? 3 : 2500)));
                 store.erase(first, count);
+                heights.erase(first, count);
                 rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first),
                            rows.begin() + static_cast<std::ptrdiff_t>(first + count));
                 what = "erase " + std::to_string(count) + " at " + std::to_string(first);
@@ -114,8 +122,9 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
             case 3: {
                 if (n == 0) continue;
                 size_t i = rng() % n;
-                rows[i] = {randomText(), LineStore::unknown};
+                rows[i] = {randomText(), HeightIndex::unknown};
                 store.setText(i, rows[i].text);
+                heights.forget(i, i + 1);
                 what = "edit " + std::to_string(i);
                 break;
             }
@@ -124,11 +133,10 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
                 // Measure a stretch in order, as the view fills heights.
                 if (n == 0) continue;
                 size_t from = rng() % n, to = std::min(n, from + rng() % 3000);
-                store.fillHeights(from, to, INT64_MAX,
-                                  [&rows](size_t i, const char* s, size_t size, bool*) {
-                                      EXPECT_EQ(std::string(s, size), rows[i].text);
-                                      return static_cast<int32_t>(10 + size);
-                                  });
+                heights.fill(from, to, INT64_MAX, [&](size_t i, bool*) {
+                    EXPECT_EQ(store.text(i), rows[i].text);
+                    return static_cast<int32_t>(10 + store.text(i).size());
+                });
                 for (size_t i = from; i < to; ++i)
                     if (rows[i].height < 0)
                         rows[i].height = static_cast<int32_t>(10 + rows[i].text.size());
@@ -138,20 +146,20 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
             case 6: {
                 if (n == 0) continue;
                 size_t from = rng() % n, to = std::min(n, from + rng() % 100);
-                store.forgetHeights(from, to);
-                for (size_t i = from; i < to; ++i) rows[i].height = LineStore::unknown;
+                heights.forget(from, to);
+                for (size_t i = from; i < to; ++i) rows[i].height = HeightIndex::unknown;
                 what = "forget " + std::to_string(from) + ".." + std::to_string(to);
                 break;
             }
             default: {
-                store.forgetHeightsOtherThan(10);
+                heights.forgetOtherThan(10);
                 for (Row& r : rows)
-                    if (r.height != 10) r.height = LineStore::unknown;
+                    if (r.height != 10) r.height = HeightIndex::unknown;
                 what = "forget all but 10";
                 break;
             }
         }
-        expectSame(store, rows, "step " + std::to_string(step) + ": " + what);
+        expectSame(store, heights, rows, "step " + std::to_string(step) + ": " + what);
         if (HasFailure()) return;
     }
 }

@@ -11,6 +11,7 @@
 #include "app/filecommands.h"
 #include "app/outline.h"
 #include "tests/app/editor_harness.h"
+#include "tests/support/document_probe.h"
 
 using ::testing::ElementsAre;
 
@@ -150,8 +151,9 @@ TEST_F(MainScreenTest, ATapEditsTheRowUnderTheFingerWhereverTheDocumentIsScrolle
     const char* steps[] = {"scrolled", "grown", "inserted"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
-        if (std::string(step) == "grown") view().setRowText(2500, std::string(400, 'w') + " end");
-        if (std::string(step) == "inserted") view().insertRow(11, "new");
+        if (std::string(step) == "grown")
+            view().document.setText(2500, std::string(400, 'w') + " end");
+        if (std::string(step) == "inserted") view().document.insert(11, "new");
         editor().mainScreen->gotoLine(2501);
         int py = view().rowTop(2500) + 3;
         int under = -1;
@@ -182,15 +184,15 @@ TEST_F(MainScreenTest, TapInTheRightThirdPagesInsteadOfEditing) {
 TEST_F(MainScreenTest, QuickKeyBoundToOkSavesInsteadOfEditing) {
     writeFile("doc.txt", "a\nb\n");
     start({path("doc.txt")});
-    view().setRowText(0, "changed");
-    view().modified = true;
+    view().document.setText(0, "changed");
+    DocumentProbe::setModified(view().document, true);
     editor().mainScreen->prefDialog->bindings["QuickSave"] = KEY_OK;
     size_t mark = traceMark();
     run("key OK");
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
     EXPECT_EQ(readFile("doc.txt"), "changed\nb\n");
     // No dialog, and neither the flag nor the recent files change.
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     EXPECT_EQ(editor().menu.recentFiles[0].text, nullptr);
 }
 
@@ -225,7 +227,7 @@ TEST_F(MainScreenTest, QuickKeysRunTheFirstMatchInTheirFixedOrder) {
         emu::reset();
         writeFile("doc.txt", "a\n");
         start({path("doc.txt")});
-        view().setRowText(0, "edited");
+        view().document.setText(0, "edited");
         // Insert After needs a current row: the press of a held OK gives it.
         holdOkOn(0);
         run("cancel");
@@ -339,7 +341,7 @@ TEST_F(MainScreenTest, TurningTheScreenLaysOutForItsNewSize) {
     // A line long enough to wrap: its height shows how wide its row is.
     std::string longLine;
     while (longLine.size() < 300) longLine += "wrapping words ";
-    view().setRowText(60, longLine);
+    view().document.setText(60, longLine);
     view().selectIndex(60, true);
     int portraitHeight = view().rowHeight(60);
     size_t mark = traceMark();

@@ -139,10 +139,10 @@ TEST_F(OutlineMovesTest, EachCommandChangesTheTreeAndOneUndoRestoresIt) {
         EXPECT_THAT(rows(), ElementsAreArray(c.after)) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
-        ASSERT_FALSE(view().undoStack.empty()) << c.what;
+        ASSERT_FALSE(view().document.undoStack().empty()) << c.what;
         menu_handler(11);
         EXPECT_THAT(rows(), ElementsAreArray(c.doc)) << c.what << " (after Undo)";
-        EXPECT_TRUE(view().undoStack.empty()) << c.what;
+        EXPECT_TRUE(view().document.undoStack().empty()) << c.what;
         resetKesto();
     }
 }
@@ -171,8 +171,8 @@ TEST_F(OutlineMovesTest, CommandsWithNothingToDoChangeAndPushNothing) {
         size_t mark = traceMark();
         outlineAction(editor(), c.action);
         EXPECT_THAT(rows(), ElementsAreArray(c.doc)) << c.what;
-        EXPECT_TRUE(view().undoStack.empty()) << c.what;
-        EXPECT_FALSE(view().modified) << c.what;
+        EXPECT_TRUE(view().document.undoStack().empty()) << c.what;
+        EXPECT_FALSE(view().document.isModified()) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 0) << c.what;
         EXPECT_EQ(readFile("kestobuffer.txt"), "untouched") << c.what;
@@ -184,7 +184,7 @@ TEST_F(OutlineMovesTest, ShiftPushesOneEditPerLineThenAGroup) {
     startOn({"A", "  B", "  C", "D"});
     focusRow(0);
     outlineAction(editor(), kDemote);
-    const auto& stack = view().undoStack;
+    const auto& stack = view().document.undoStack();
     ASSERT_EQ(stack.size(), 4u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(stack[k].kind, 0);
@@ -194,7 +194,7 @@ TEST_F(OutlineMovesTest, ShiftPushesOneEditPerLineThenAGroup) {
     EXPECT_EQ(stack[3].kind, 3);
     EXPECT_EQ(stack[3].count, 3);
     // A shift is a change Quit asks about.
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
 }
 
 TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
@@ -202,7 +202,7 @@ TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
     focusRow(0);
     outlineAction(editor(), kDown);
     EXPECT_THAT(rows(), ElementsAre("B", "A", "  a", "C"));
-    const auto& stack = view().undoStack;
+    const auto& stack = view().document.undoStack();
     ASSERT_EQ(stack.size(), 7u);
     EXPECT_EQ(stack[0].kind, 2);
     EXPECT_EQ(stack[1].kind, 2);
@@ -214,7 +214,7 @@ TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
     EXPECT_EQ(stack[5].kind, 4);
     EXPECT_EQ(stack[6].kind, 6);
     EXPECT_EQ(stack[6].row, -1);
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     EXPECT_EQ(view().currentItem.index(), 2);  // the last inserted line
 }
 

@@ -128,7 +128,7 @@ TEST_F(PrefsTest, ChoicesApplyOnCloseAndOnBackAlike) {
         if (c.byBack) emu::send(EVT_KEYRELEASE, KEY_BACK, 0);
         // Back released on the main screen now saves instead of reaching
         // the list.
-        view().setRowText(0, "changed");
+        view().document.setText(0, "changed");
         run("key BACK");
         EXPECT_EQ(readFile("doc.txt"), "changed\nb\n");
     }
@@ -260,7 +260,7 @@ TEST_F(PrefsTest, AnIntervalThatIsNotAPositiveNumberNeverSaves) {
         size_t mark = traceMark();
         startWithConfig(std::string("AutosaveInt=") + text + "\n");
         EXPECT_EQ(countSince(mark, "SetWeakTimer"), 0);
-        view().setRowText(0, "changed");
+        view().document.setText(0, "changed");
         testing::internal::CaptureStderr();
         run("wait 3600000");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -290,7 +290,7 @@ TEST_F(PrefsTest, QuickKeysFromTheSettingsFileAct) {
         // Insert After needs a current row.
         holdOkOn(0);
         run("cancel");
-        view().setRowText(0, "changed");
+        view().document.setText(0, "changed");
         size_t mark = traceMark();
         run(std::string("key ") + c.key);
         if (c.traced) {
@@ -309,7 +309,7 @@ TEST_F(PrefsTest, QuickSaveWritesThroughTheSafeSave) {
     startWithConfig("QuickSave=23\n");
     struct stat before {};
     ASSERT_EQ(stat(path("doc.txt").c_str(), &before), 0);
-    view().setRowText(1, "new");
+    view().document.setText(1, "new");
     run("key MENU");
     struct stat after {};
     ASSERT_EQ(stat(path("doc.txt").c_str(), &after), 0);

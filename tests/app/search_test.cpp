@@ -87,7 +87,7 @@ TEST_F(SearchTest, EachFindSelectsTheNextMatchWithoutWrapping) {
         EXPECT_EQ(found, c.found);
         // The document is never changed by a search.
         EXPECT_EQ(rows(), c.rows);
-        EXPECT_FALSE(view().modified);
+        EXPECT_FALSE(view().document.isModified());
     }
 }
 

@@ -72,8 +72,8 @@ TEST_F(SubtreeTest, CopyWritesTheSubtreeWithoutTheRootsIndentation) {
         outlineAction(editor(), 46);
         EXPECT_EQ(clipboard(), c.bytes) << c.what;
         EXPECT_THAT(rows(), ElementsAreArray(c.doc)) << c.what;
-        EXPECT_TRUE(view().undoStack.empty()) << c.what;
-        EXPECT_FALSE(view().modified) << c.what;
+        EXPECT_TRUE(view().document.undoStack().empty()) << c.what;
+        EXPECT_FALSE(view().document.isModified()) << c.what;
         EXPECT_EQ(countSince(mark, "Message"), 0) << c.what;
         resetKesto();
     }
@@ -135,18 +135,18 @@ TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
     outlineAction(editor(), 47);
     EXPECT_EQ(clipboard(), "a\n  b\n");
     EXPECT_THAT(rows(), ElementsAre("r", "  c", "d"));
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     EXPECT_EQ(view().selectedIndex(), 1);  // the line that followed
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    ASSERT_EQ(view().undoStack.size(), 3u);
-    EXPECT_EQ(view().undoStack[0].kind, 2);
-    EXPECT_EQ(view().undoStack[0].row, 1);
-    EXPECT_EQ(view().undoStack[1].row, 1);
-    EXPECT_EQ(view().undoStack[2].kind, 5);
-    EXPECT_EQ(view().undoStack[2].count, 2);
+    ASSERT_EQ(view().document.undoStack().size(), 3u);
+    EXPECT_EQ(view().document.undoStack()[0].kind, 2);
+    EXPECT_EQ(view().document.undoStack()[0].row, 1);
+    EXPECT_EQ(view().document.undoStack()[1].row, 1);
+    EXPECT_EQ(view().document.undoStack()[2].kind, 5);
+    EXPECT_EQ(view().document.undoStack()[2].count, 2);
     undo();
     EXPECT_THAT(rows(), ElementsAre("r", "  a", "    b", "  c", "d"));
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
 }
 
 TEST_F(SubtreeTest, CutThenPasteElsewhereUndoesInTwoSteps) {
@@ -173,19 +173,19 @@ TEST_F(SubtreeTest, PasteBeforeIndentsForTheLinesLevel) {
     focusRow(2);
     outlineAction(editor(), 48);
     EXPECT_THAT(rows(), ElementsAre("x", "  y", "    A", "      B", "        C", "    z"));
-    ASSERT_EQ(view().undoStack.size(), 4u);
+    ASSERT_EQ(view().document.undoStack().size(), 4u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(view().undoStack[k].kind, 1);
-        EXPECT_EQ(view().undoStack[k].row, 2 + k);
+        EXPECT_EQ(view().document.undoStack()[k].kind, 1);
+        EXPECT_EQ(view().document.undoStack()[k].row, 2 + k);
     }
-    EXPECT_EQ(view().undoStack[3].kind, 4);
-    EXPECT_EQ(view().undoStack[3].count, 3);
+    EXPECT_EQ(view().document.undoStack()[3].kind, 4);
+    EXPECT_EQ(view().document.undoStack()[3].count, 3);
     // Pasted lines are a change Quit asks about; undoing all of them, on a
     // document as it was read, clears the flag again.
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().document.isModified());
     undo();
     EXPECT_THAT(rows(), ElementsAre("x", "  y", "    z"));
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
 }
 
 TEST_F(SubtreeTest, PasteWithoutAClipboardReportsItAndChangesNothing) {
@@ -194,7 +194,7 @@ TEST_F(SubtreeTest, PasteWithoutAClipboardReportsItAndChangesNothing) {
     outlineAction(editor(), 48);
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("kestobuffer.txt"))));
     EXPECT_THAT(rows(), ElementsAre("a"));
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
 }
 
 struct ImportCase {
@@ -241,7 +241,7 @@ TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
     writeFile("empty.txt", "");
     EXPECT_TRUE(importSubtreeFile(editor(), path("empty.txt"), importAsSibling, false));
     EXPECT_THAT(rows(), ElementsAre("A"));
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
 
     ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
@@ -254,7 +254,7 @@ TEST_F(SubtreeTest, ImportOfAnEmptyOrUnreadableFileInsertsNothing) {
         EXPECT_TRUE(tracedSince(mark, errorLine("import", p))) << p;
     }
     EXPECT_THAT(rows(), ElementsAre("A"));
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
 }
 
 TEST_F(SubtreeTest, ImportMessageCarriesTheWholeLongPath) {
@@ -288,7 +288,7 @@ TEST_F(SubtreeTest, DeleteSubtreeCases) {
         EXPECT_THAT(rows(), ElementsAreArray(c.rows)) << c.what;
         EXPECT_EQ(view().selectedIndex(), c.focusAfter) << c.what;
         EXPECT_EQ(view().currentItem.index(), -1) << c.what;
-        EXPECT_TRUE(view().modified) << c.what;
+        EXPECT_TRUE(view().document.isModified()) << c.what;
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << c.what;
         undo();
         std::vector<std::string> back;
@@ -316,12 +316,12 @@ TEST_F(SubtreeTest, InsertOutlineLineGoesRightBelowAndOpensTheEditor) {
         EXPECT_TRUE(tracedSince(mark, "OpenKeyboard \"Edit\" \"" + c.start + "\" " +
                                           std::to_string(1024 + c.start.size())))
             << c.action;
-        ASSERT_EQ(view().undoStack.size(), 1u);
-        EXPECT_EQ(view().undoStack[0].kind, 1);
-        EXPECT_EQ(view().undoStack[0].row, 2);
+        ASSERT_EQ(view().document.undoStack().size(), 1u);
+        EXPECT_EQ(view().document.undoStack()[0].kind, 1);
+        EXPECT_EQ(view().document.undoStack()[0].row, 2);
         run("type " + c.start + "new");
         EXPECT_EQ(rows()[2], c.start + "new");
-        EXPECT_EQ(view().undoStack.size(), 2u);
+        EXPECT_EQ(view().document.undoStack().size(), 2u);
         undo();
         undo();
         EXPECT_THAT(rows(), ElementsAre("A", "  B", "    b", "C"));
@@ -340,7 +340,7 @@ TEST_F(SubtreeTest, CommandsWithoutAFocusedRow) {
     EXPECT_EQ(clipboard(), "");
     for (int action : {40, 41, 42, 48, 50, 51, 52, 53}) outlineAction(editor(), action);
     EXPECT_TRUE(rows().empty());
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_TRUE(view().document.undoStack().empty());
     size_t mark = traceMark();
     EXPECT_FALSE(importSubtreeFile(editor(), path("none.txt"), importAsSibling, false));
     EXPECT_TRUE(tracedSince(mark, errorLine("import", path("none.txt"))));
@@ -365,8 +365,8 @@ TEST_F(SubtreeTest, ExportThatCannotOpenReportsAndCutDeletesNothing) {
     outlineAction(editor(), 47);
     EXPECT_TRUE(tracedSince(mark, errorLine("export", path("gone/kestobuffer.txt"))));
     EXPECT_THAT(rows(), ElementsAre("A", "  b", "C"));
-    EXPECT_TRUE(view().undoStack.empty());
-    EXPECT_FALSE(view().modified);
+    EXPECT_TRUE(view().document.undoStack().empty());
+    EXPECT_FALSE(view().document.isModified());
 }
 
 // A file size limit makes the write fail part-way, as a full disk would.
@@ -387,7 +387,7 @@ TEST_F(SubtreeTest, ExportThatFailsPartWayLeavesThePreviousFile) {
         if (!tracedSince(mark, errorLine("export", path("kestobuffer.txt")))) code |= 8;
         mark = traceMark();
         outlineAction(editor(), 53);  // nor does a move go on
-        if (view().rowCount() != 2002 || !view().undoStack.empty()) code |= 16;
+        if (view().rowCount() != 2002 || !view().document.undoStack().empty()) code |= 16;
         return code;
     });
     EXPECT_EQ(status, 0)
@@ -459,15 +459,15 @@ TEST_F(SubtreeTest, ExportOverTheDocumentsOwnFileMarksItChanged) {
         focusRow(0);
         ASSERT_TRUE(exportSubtree(editor(), path(c.target)));
         EXPECT_EQ(readFile("doc.txt"), c.own ? "A\n  b\n" : "A\n  b\nC\n");
-        EXPECT_EQ(view().modified, c.own);
+        EXPECT_EQ(view().document.isModified(), c.own);
         // An edit undone again is no way back to the file's text.
         menuOn(2, "Edit Line");
         run("type D");
         undo();
-        EXPECT_EQ(view().modified, c.own);
+        EXPECT_EQ(view().document.isModified(), c.own);
         // Saving makes document and file one again.
         saveChosenPath(editor(), path("doc.txt"));
-        EXPECT_FALSE(view().modified);
+        EXPECT_FALSE(view().document.isModified());
         EXPECT_EQ(readFile("doc.txt"), "A\n  b\nC\n");
         ASSERT_EQ(unlink(path("link.txt").c_str()), 0);
         resetKesto();

@@ -1,4 +1,4 @@
-#include "app/textdisplay.h"
+#include "app/view/textdisplay.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,21 +41,25 @@ PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent)
     selection_.focusChanged.connect(sigc::mem_fun(*this, &PBTextDisplay::onSelectionFocus));
     selection_.setFocusable(false);
     addChild(&selection_);
+    document.changing.connect(sigc::mem_fun(*this, &PBTextDisplay::onChanging));
+    document.changed.connect(sigc::mem_fun(*this, &PBTextDisplay::onChanged));
+    document.inserted.connect(sigc::mem_fun(*this, &PBTextDisplay::onInserted));
+    document.removed.connect(sigc::mem_fun(*this, &PBTextDisplay::onRemoved));
+    document.reset.connect(sigc::mem_fun(*this, &PBTextDisplay::onReset));
+    document.undone.connect([this](const UndoRecord&) {
+        if (currentItem) reveal(currentItem.index());
+    });
+    document.nothingToUndo.connect([] { Message(ICON_ERROR, "Undo", "Nothing to undo", 60000); });
 }
 
 PBTextDisplay::~PBTextDisplay() = default;
 
 void PBTextDisplay::onSelectionFocus(PBWidget*, bool isFocused, bool) {
-    if (isFocused && selected_ < 0 && !lines_.empty()) selected_ = 0;
-}
-
-std::string PBTextDisplay::rowString(int i) const {
-    if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return std::string();
-    return std::string(lines_.text(static_cast<size_t>(i)));
+    if (isFocused && selected_ < 0 && !document.empty()) selected_ = 0;
 }
 
 int PBTextDisplay::labelDigits() const {
-    return showLineNumbers ? decimalDigits(lines_.size()) : 0;
+    return showLineNumbers ? decimalDigits(document.size()) : 0;
 }
 
 std::string PBTextDisplay::rowLabel(size_t i) const {
@@ -94,7 +98,7 @@ void PBTextDisplay::layout() {
     if (f == measuredFont_ && w == measuredWidth_ && digits < measuredDigits_) {
         // Narrower labels leave every row at least as much room: a row of
         // one line stays one line, and only taller rows are measured again.
-        lines_.forgetHeightsOtherThan(minRowHeight_);
+        heights_.forgetOtherThan(minRowHeight_);
         measuredDigits_ = digits;
         return;
     }
@@ -102,11 +106,11 @@ void PBTextDisplay::layout() {
         digits == measuredDigits_ + 1 && tabularDigits_) {
         // One more digit takes one space's width from every row: the rows
         // measured with that much room to spare keep their heights.
-        lines_.forgetHeightsWithoutSlack();
+        heights_.forgetWithoutSlack();
         measuredDigits_ = digits;
         return;
     }
-    lines_.forgetHeights();
+    heights_.forgetAll();
     ++counters.layouts;
     measuredFont_ = f;
     measuredWidth_ = w;
@@ -127,8 +131,8 @@ void PBTextDisplay::settle() {
     resolveOffset();
     // Rows measured all along have no height only when they changed: the
     // offset stays, as a list keeps it.
-    if (measureEveryRow && lines_.unknownTotal() > 0)
-        measureRows(0, lines_.size(), INT64_MAX, false);
+    if (measureEveryRow && heights_.unknownTotal() > 0)
+        measureRows(0, document.size(), INT64_MAX, false);
 }
 
 void PBTextDisplay::resolveOffset() {
@@ -136,12 +140,13 @@ void PBTextDisplay::resolveOffset() {
     offsetUnresolved_ = false;
     // scrollOffset is a true offset into rows whose heights were forgotten:
     // the rows down to it are measured again, the offset kept.
-    size_t unknown = lines_.firstUnknown(0);
-    if (scrollOffset > 0 && unknown != LineStore::npos)
-        measureRows(unknown, lines_.size(), scrollOffset, false);
+    size_t unknown = heights_.firstUnknown(0);
+    if (scrollOffset > 0 && unknown != HeightIndex::npos)
+        measureRows(unknown, document.size(), scrollOffset, false);
 }
 
-int PBTextDisplay::measureRow(size_t i, const char* text, bool* slack) {
+int PBTextDisplay::measureRow(size_t i, bool* slack) {
+    const char* text = document.data(i);
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
@@ -169,8 +174,8 @@ void PBTextDisplay::measureRows(size_t from, size_t to, int64_t stopAfter, bool 
 void PBTextDisplay::measureRowsAbove(size_t from, size_t to, int64_t stopAfter, size_t top) {
     if (!measuredFont_ || from >= to) return;
     int64_t added = 0;
-    lines_.fillHeights(from, to, stopAfter, [&](size_t k, const char* s, size_t, bool* slack) {
-        int h = measureRow(k, s, slack);
+    heights_.fill(from, to, stopAfter, [&](size_t k, bool* slack) {
+        int h = measureRow(k, slack);
         if (k < top) added += std::max(h, 0) - minRowHeight_;
         return h;
     });
@@ -178,7 +183,8 @@ void PBTextDisplay::measureRowsAbove(size_t from, size_t to, int64_t stopAfter, 
 }
 
 int64_t PBTextDisplay::position(size_t i) const {
-    return lines_.knownBefore(i) + static_cast<int64_t>(lines_.unknownBefore(i)) * minRowHeight_;
+    return heights_.knownBefore(i) +
+           static_cast<int64_t>(heights_.unknownBefore(i)) * minRowHeight_;
 }
 
 size_t PBTextDisplay::topRow() const {
@@ -187,13 +193,13 @@ size_t PBTextDisplay::topRow() const {
     // the list clips them 3 pixels below it, so a row that ends 5 pixels or
     // more above the offset does not show, though it lies in the margin.
     int64_t offset = int64_t{scrollOffset} - kRowsBelowClip;
-    return offset <= 0 ? 0 : lines_.lineAtOffset(offset, minRowHeight_);
+    return offset <= 0 ? 0 : heights_.rowAtOffset(offset, minRowHeight_);
 }
 
 int64_t PBTextDisplay::trueOffset(const std::function<int(size_t)>& heightOf) const {
     int64_t offset = scrollOffset;
     for (size_t i = 0, top = topRow(); i < top; ++i) {
-        if (lines_.height(i) < 0) offset += heightOf(i) - minRowHeight_;
+        if (heights_.height(i) < 0) offset += heightOf(i) - minRowHeight_;
     }
     return offset;
 }
@@ -209,34 +215,34 @@ int PBTextDisplay::rowTop(size_t i) { return clampToInt(rowsTop() + rowOffset(i)
 
 int PBTextDisplay::rowHeight(size_t i) {
     settle();
-    if (i >= lines_.size()) return 0;
-    if (lines_.height(i) < 0) measureRows(i, i + 1, INT64_MAX, true);
-    return std::max(lines_.height(i), 0);
+    if (i >= document.size()) return 0;
+    if (heights_.height(i) < 0) measureRows(i, i + 1, INT64_MAX, true);
+    return std::max(heights_.height(i), 0);
 }
 
 size_t PBTextDisplay::rowAtOffset(int64_t offset) {
     settle();
-    return offset < 0 ? 0 : lines_.lineAtOffset(offset, minRowHeight_);
+    return offset < 0 ? 0 : heights_.rowAtOffset(offset, minRowHeight_);
 }
 
 int PBTextDisplay::rowAtY(int py) {
     int64_t offset = int64_t{py} - rowsTop();
     if (offset < 0) return -1;
     size_t k = rowAtOffset(offset);
-    return k < lines_.size() ? static_cast<int>(k) : -1;
+    return k < document.size() ? static_cast<int>(k) : -1;
 }
 
 size_t PBTextDisplay::firstRowBelow(int top) {
     int64_t offset = int64_t{top} - rowsTop();
     if (offset < 0) return 0;
     size_t k = rowAtOffset(offset);
-    return k < lines_.size() ? k + 1 : k;
+    return k < document.size() ? k + 1 : k;
 }
 
 void PBTextDisplay::measureView() {
     settle();
     int64_t bottom = int64_t{y} + getHeight();
-    for (size_t i = topRow(), n = lines_.size(); i < n && rowTop(i) < bottom; ++i) rowHeight(i);
+    for (size_t i = topRow(), n = document.size(); i < n && rowTop(i) < bottom; ++i) rowHeight(i);
 }
 
 void PBTextDisplay::measureForPlacement(size_t r) {
@@ -254,15 +260,15 @@ void PBTextDisplay::measureAbove(int64_t pixels) {
 
 int64_t PBTextDisplay::contentLowerBound() {
     settle();
-    return int64_t{ownCaptionHeight()} + 18 + lines_.knownTotal() +
-           static_cast<int64_t>(lines_.unknownTotal()) * minRowHeight_;
+    return int64_t{ownCaptionHeight()} + 18 + heights_.knownTotal() +
+           static_cast<int64_t>(heights_.unknownTotal()) * minRowHeight_;
 }
 
 bool PBTextDisplay::contentExceeds(int64_t v) {
     for (;;) {
         if (contentLowerBound() > v) return true;
-        size_t unknown = lines_.firstUnknown(0);
-        if (unknown == LineStore::npos) return false;
+        size_t unknown = heights_.firstUnknown(0);
+        if (unknown == HeightIndex::npos) return false;
         measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, true);
     }
 }
@@ -271,14 +277,14 @@ bool PBTextDisplay::contentExceedsView(int64_t v) {
     for (;;) {
         // The rows above the top row count alike in both.
         if (contentLowerBound() - scrollOffset > v) return true;
-        size_t unknown = lines_.firstUnknown(topRow());
-        if (unknown == LineStore::npos) return false;
+        size_t unknown = heights_.firstUnknown(topRow());
+        if (unknown == HeightIndex::npos) return false;
         measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, false);
     }
 }
 
 bool PBTextDisplay::scrollBarExact(int64_t barH) {
-    if (lines_.unknownTotal() == 0) return true;
+    if (heights_.unknownTotal() == 0) return true;
     // The true height is at least the lower bound. The thumb is
     // barH * barH / height pixels long: when that comes out 0 for the
     // bound, it does for the true height, and no thumb is drawn at all, so
@@ -288,7 +294,7 @@ bool PBTextDisplay::scrollBarExact(int64_t barH) {
 
 void PBTextDisplay::settleContentHeight() {
     // An empty list keeps the height of its last rows, as any list does.
-    if (lines_.empty()) return;
+    if (document.empty()) return;
     int h = getHeight();
     int capH = ownCaptionHeight();
     if (contentExceeds(int64_t{h} - capH)) {
@@ -296,7 +302,7 @@ void PBTextDisplay::settleContentHeight() {
         // while they draw it as the true heights would.
         int64_t barH = truncToInt(h - 6.0 - capH);
         while (!scrollBarExact(barH)) {
-            size_t unknown = lines_.firstUnknown(0);
+            size_t unknown = heights_.firstUnknown(0);
             measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, true);
         }
     }
@@ -311,7 +317,7 @@ void PBTextDisplay::draw() {
     // A text that became shorter than its scroll position (a long line
     // edited short, rows removed at the end) would leave the view blank:
     // it is scrolled back so that its end meets the view's bottom.
-    if (!lines_.empty() && scrollOffset > 0) {
+    if (!document.empty() && scrollOffset > 0) {
         int64_t shown = int64_t{getHeight()} - ownCaptionHeight();
         if (!contentExceedsView(shown - 1)) {
             for (;;) {
@@ -335,17 +341,17 @@ void PBTextDisplay::draw() {
 }
 
 void PBTextDisplay::paintRows(int top, int bottom) {
-    if (lines_.empty()) return;
+    if (document.empty()) return;
     int64_t origin = rowsTop();
     size_t i = rowAtOffset(int64_t{top} - origin);
     int64_t rowY = origin + rowOffset(i);
     int w = getWidth() - 16;
-    for (size_t n = lines_.size(); i < n && rowY < bottom; ++i) {
+    for (size_t n = document.size(); i < n && rowY < bottom; ++i) {
         int h = rowHeight(i);
         if (rowY + h > top) {
             bool selected = static_cast<int>(i) == selected_;
             PBListBoxItem& row = selected ? selection_ : painter_;
-            row.text.assign(lines_.text(i));
+            row.text.assign(document.text(i));
             row.label = rowLabel(i);
             row.setGeometry(x + 4, clampToInt(rowY), w, h);
             // Placed for this one paint; a row has nothing of its own to lay out.
@@ -371,7 +377,7 @@ void PBTextDisplay::showPendingRepaint() {
 }
 
 bool PBTextDisplay::focusRow(int i, bool redraw) {
-    if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return false;
+    if (i < 0 || static_cast<size_t>(i) >= document.size()) return false;
     bool moved = selected_ != i;
     selected_ = i;
     selection_.setFocusable(true);
@@ -396,7 +402,7 @@ void PBTextDisplay::dropSelection() {
 int PBTextDisplay::selectedIndex() { return selected_; }
 
 bool PBTextDisplay::scrollToIndex(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return false;
+    if (index < 0 || static_cast<size_t>(index) >= document.size()) return false;
     measureForPlacement(static_cast<size_t>(index));
     int64_t top = rowTop(static_cast<size_t>(index));
     int64_t below = pastBottom(top, rowHeight(static_cast<size_t>(index)));
@@ -408,7 +414,7 @@ bool PBTextDisplay::scrollToIndex(int index) {
 }
 
 void PBTextDisplay::selectIndex(int index, bool redraw) {
-    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return;
+    if (index < 0 || static_cast<size_t>(index) >= document.size()) return;
     bool scrolled = scrollToIndex(index);
     // The focus moving repaints; a row that had it already announces
     // nothing, and the scroll alone must still reach the glass.
@@ -429,19 +435,11 @@ void PBTextDisplay::reveal(int row) {
 // Changes to the rows.
 
 void PBTextDisplay::rowsShifted(size_t at, int64_t count) {
-    int cur = currentItem.index();
-    if (count > 0) {
-        if (cur >= 0 && static_cast<size_t>(cur) >= at) currentItem = RowRef::at(cur + int(count));
-    } else if (cur >= 0 && static_cast<size_t>(cur) >= at) {
-        size_t removed = static_cast<size_t>(-count);
-        currentItem =
-            static_cast<size_t>(cur) < at + removed ? RowRef() : RowRef::at(cur - int(removed));
-    }
     // A label's width depends on its number; the rows after the change have
     // new numbers. When the widths depend only on the number of digits, only
     // rows whose number gained or lost a digit changed width.
     if (!showLineNumbers || labelDigits() != measuredDigits_) return;
-    size_t n = lines_.size();
+    size_t n = document.size();
     if (!tabularDigits_) {
         forgetRows(at, n);
         return;
@@ -462,7 +460,7 @@ void PBTextDisplay::rowsShifted(size_t at, int64_t count) {
 }
 
 bool PBTextDisplay::anyUnknown(size_t from, size_t to) const {
-    return from < to && lines_.unknownBefore(to) > lines_.unknownBefore(from);
+    return from < to && heights_.unknownBefore(to) > heights_.unknownBefore(from);
 }
 
 size_t PBTextDisplay::beforeChange(size_t from, size_t to) {
@@ -495,51 +493,37 @@ void PBTextDisplay::afterChange(size_t from, size_t to, size_t oldTop) {
 
 void PBTextDisplay::forgetRows(size_t from, size_t to) {
     size_t top = beforeChange(from, to);
-    lines_.forgetHeights(from, to);
+    heights_.forget(from, to);
     afterChange(from, to, top);
 }
 
-void PBTextDisplay::setRowText(size_t i, std::string_view text) {
-    size_t top = beforeChange(i, i + 1);
-    lines_.setText(i, text);
-    afterChange(i, i + 1, top);
+void PBTextDisplay::onChanging(size_t first, size_t count) {
+    topBeforeChange_ = beforeChange(first, first + count);
 }
 
-void PBTextDisplay::insertRow(size_t at, std::string_view text) {
-    at = std::min(at, lines_.size());
-    size_t top = beforeChange(at, at);
-    lines_.insert(at, text);
-    afterChange(at, at + 1, at <= top ? top + 1 : top);
-    if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) ++selected_;
-    rowsShifted(at, 1);
+void PBTextDisplay::onChanged(size_t first, size_t count) {
+    heights_.forget(first, first + count);
+    afterChange(first, first + count, topBeforeChange_);
+}
+
+void PBTextDisplay::onInserted(size_t at, size_t k) {
+    // First: out of memory here, the document takes the rows out again.
+    heights_.insert(at, k);
+    size_t top = topBeforeChange_;
+    afterChange(at, at + k, at <= top ? top + k : top);
+    if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) selected_ += static_cast<int>(k);
+    rowsShifted(at, static_cast<int64_t>(k));
     selection_.setFocusable(true);
     // As a list box gives a new row the focus when nothing had it.
     if (selected_ < 0 && focused) focusRow(static_cast<int>(at), false);
     needsLayout = true;
 }
 
-void PBTextDisplay::insertRows(size_t at, LineStore&& rows) {
-    size_t k = rows.size();
-    if (k == 0) return;
-    at = std::min(at, lines_.size());
-    size_t top = beforeChange(at, at);
-    lines_.insert(at, std::move(rows));
-    afterChange(at, at + k, at <= top ? top + k : top);
-    if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) selected_ += static_cast<int>(k);
-    rowsShifted(at, static_cast<int64_t>(k));
-    selection_.setFocusable(true);
-    if (selected_ < 0 && focused) focusRow(static_cast<int>(at), false);
-    needsLayout = true;
-}
-
-void PBTextDisplay::removeRows(size_t first, size_t count) {
-    size_t n = lines_.size();
-    if (first >= n || count == 0) return;
-    count = std::min(count, n - first);
-    size_t top = beforeChange(first, first + count);
-    lines_.erase(first, count);
+void PBTextDisplay::onRemoved(size_t first, size_t count) {
+    heights_.erase(first, count);
+    size_t top = topBeforeChange_;
     afterChange(first, first, top >= first + count ? top - count : std::min(top, first));
-    size_t left = lines_.size();
+    size_t left = document.size();
     if (selected_ >= 0) {
         size_t s = static_cast<size_t>(selected_);
         if (s >= first + count) {
@@ -561,28 +545,24 @@ void PBTextDisplay::removeRows(size_t first, size_t count) {
     needsLayout = true;
 }
 
-void PBTextDisplay::replaceRows(LineStore&& rows) {
-    lines_ = std::move(rows);
+void PBTextDisplay::onReset() {
+    heights_.reset(document.size());
     // The new text starts at its top: the old scroll position would place
     // every row of a shorter file above the view.
     scrollOffset = 0;
     offsetUnresolved_ = false;
     dropSelection();
-    currentItem = nullptr;
-    // Its records name positions in the text that is gone.
-    clearUndo();
     measuredFont_ = nullptr;
-    selection_.setFocusable(!lines_.empty());
+    selection_.setFocusable(!document.empty());
     if (focused) focusRow(0, false);
     needsLayout = true;
 }
 
 void PBTextDisplay::clear() {
-    lines_.clear();
-    dropSelection();
-    selection_.setFocusable(false);
+    // The list box's clear: the rows go, the history and the scroll
+    // offset stay.
+    document.erase(0, document.size());
     measuredFont_ = nullptr;
-    needsLayout = true;
 }
 
 // Events.
@@ -664,7 +644,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
                 if (forward || back) {
                     pageBy(forward, h);
                     size_t first = firstRowBelow(y);
-                    if (first < lines_.size() && rowTop(first) < int64_t{y} + h)
+                    if (first < document.size() && rowTop(first) < int64_t{y} + h)
                         focusRow(static_cast<int>(first), false);
                     // Keeps the release that ends the hold from moving the
                     // focus.
@@ -681,7 +661,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
             break;
         case EVT_KEYRELEASE: {
             if (repeatLatch) break;
-            int n = static_cast<int>(lines_.size());
+            int n = static_cast<int>(document.size());
             if (par1 == KEY_DOWN || par1 == KEY_UP) {
                 bool down = par1 == KEY_DOWN;
                 int next = selected_ < 0 ? (down ? 0 : n - 1) : selected_ + (down ? 1 : -1);
@@ -736,7 +716,7 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
         long long bottom = top + height;
         long long viewBottom = static_cast<long long>(y) + getHeight();
         bool fillsTheView = height > getHeight() && (top <= y || row == 0) &&
-                            (bottom >= viewBottom || row + 1 == lines_.size());
+                            (bottom >= viewBottom || row + 1 == document.size());
         if ((top < y || bottom > viewBottom) && !fillsTheView) return 0;
         if (type == EVT_KEYPRESS) return 0;
         editLine(false);
@@ -774,15 +754,14 @@ void PBTextDisplay::editLine(bool copied) {
     editBuffer.reset(new char[editBufferSize]);
     std::memcpy(editBuffer.get(), start.data(), start.size());
     editBuffer[start.size()] = '\0';
-    modified = true;
+    document.lineEditOpened();
     OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, edit_kbd_hndl);
 }
 
 void PBTextDisplay::finishEdit(const char* text) {
     if (text && currentItem) {
-        setRowText(static_cast<size_t>(currentItem.index()), text);
-        modified = true;
-        pushUndo(pendingUndo);
+        document.setText(static_cast<size_t>(currentItem.index()), text);
+        document.pushUndo(pendingUndo);
         update(true);
     }
     editBuffer.reset();
@@ -795,89 +774,7 @@ void edit_kbd_hndl(char* text) {
 }
 
 void PBTextDisplay::undo() {
-    if (undoStack.empty()) {
-        Message(ICON_ERROR, "Undo", "Nothing to undo", 60000);
-        return;
-    }
-    undoRecord();
-    update(true);
-}
-
-void PBTextDisplay::undoRecord() {
-    if (undoStack.empty()) {
-        Message(ICON_ERROR, "Undo", "Nothing to undo", 60000);
-        return;
-    }
-    UndoRecord r = undoStack.back();
-    int n = static_cast<int>(lines_.size());
-    auto restoreText = [this](const UndoRecord& e) {
-        if (e.row < 0 || static_cast<size_t>(e.row) >= lines_.size()) return;
-        setRowText(static_cast<size_t>(e.row), e.text);
-        currentItem = RowRef::at(e.row);
-    };
-    switch (r.kind) {
-        case undoEdit: restoreText(r); break;
-        case undoInsert:
-            if (r.row >= 0 && r.row < n) {
-                removeRows(static_cast<size_t>(r.row), 1);
-                currentItem = nullptr;
-            }
-            break;
-        case undoDelete: {
-            // Before no row (a position past the end) appends.
-            size_t at = r.row < 0 || r.row >= n ? lines_.size() : static_cast<size_t>(r.row);
-            insertRow(at, r.text);
-            currentItem = RowRef::at(static_cast<int>(at));
-            break;
-        }
-        case undoEditGroup:
-            for (int k = 0; k < r.count && undoStack.size() > 1; ++k) {
-                undoStack.pop_back();
-                restoreText(undoStack.back());
-            }
-            break;
-        case undoInsertGroup:
-        case undoDeleteGroup: undoRowGroup(r); break;
-        case undoPair:
-            undoStack.pop_back();
-            undoRecord();
-            undoRecord();
-            break;
-        default: break;
-    }
-    if (currentItem) reveal(currentItem.index());
-    if (r.kind != undoPair && !undoStack.empty()) undoStack.pop_back();
-    // Back at the depth of the last read or save the text is the file's
-    // again; at any other depth it differs.
-    modified = undoStack.size() != cleanDepth;
-}
-
-void PBTextDisplay::pushUndo(const UndoRecord& r) {
-    if (undoStack.size() < cleanDepth) cleanDepth = noCleanDepth;
-    undoStack.push_back(r);
-}
-
-void PBTextDisplay::clearUndo() {
-    undoStack.clear();
-    cleanDepth = 0;
-}
-
-void PBTextDisplay::undoRowGroup(const UndoRecord& group) {
-    bool removing = group.kind == undoInsertGroup;
-    for (int k = 0; k < group.count && undoStack.size() > 1; ++k) {
-        undoStack.pop_back();
-        const UndoRecord& q = undoStack.back();
-        size_t n = lines_.size();
-        if (removing) {
-            if (q.row < 0 || static_cast<size_t>(q.row) >= n) continue;
-            removeRows(static_cast<size_t>(q.row), 1);
-            currentItem = nullptr;
-        } else {
-            size_t at = q.row < 0 ? n : std::min(static_cast<size_t>(q.row), n);
-            insertRow(at, q.text);
-            currentItem = RowRef::at(static_cast<int>(at));
-        }
-    }
+    if (document.undo()) update(true);
 }
 
 void PBTextDisplay::renumber() { update(true); }

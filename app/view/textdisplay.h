@@ -1,15 +1,15 @@
-// The document view: a list box with one row per line of the document, the
-// line editor that opens on the current row, and the undo stack.
+// The document view: a list box with one row per line of the Document it
+// owns, and the line editor that opens on the current row.
 //
-// The rows are the lines of a LineStore, not widgets: a row is drawn by a
+// The rows are the Document's lines, not widgets: a row is drawn by a
 // row widget lent to it for the moment, and measured only when it is shown
 // or changed, or when what is drawn depends on its true height. Rows far
 // from the view may stay unmeasured: positions count them as the lowest
 // row, and the view is placed only against measured rows. The selected
 // row is represented in the widget tree by one row widget, the view's only
 // child, so that the focus path and its signals work as for any list.
-#ifndef KESTO_APP_TEXTDISPLAY_H
-#define KESTO_APP_TEXTDISPLAY_H
+#ifndef KESTO_APP_VIEW_TEXTDISPLAY_H
+#define KESTO_APP_VIEW_TEXTDISPLAY_H
 
 #include <cstddef>
 #include <cstdint>
@@ -19,32 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/linestore.h"
-#include "app/undorecord.h"
+#include "app/document/document.h"
+#include "app/view/heightindex.h"
 #include "toolkit/pblistbox.h"
 #include "toolkit/pblistboxitem.h"
-
-// A row of the document by its position, or none. The view keeps the one
-// in currentItem on its line while rows are inserted or removed before it,
-// and clears it when its line goes.
-class RowRef {
-public:
-    RowRef() = default;
-    RowRef(std::nullptr_t) {}
-    static RowRef at(int index) {
-        RowRef r;
-        r.index_ = index < 0 ? -1 : index;
-        return r;
-    }
-    explicit operator bool() const { return index_ >= 0; }
-    // -1 for none.
-    int index() const { return index_; }
-    bool operator==(const RowRef& o) const { return index_ == o.index_; }
-    bool operator!=(const RowRef& o) const { return index_ != o.index_; }
-
-private:
-    int index_ = -1;
-};
 
 class PBTextDisplay : public PBListBox {
 public:
@@ -74,20 +52,12 @@ public:
     // text with an undo record and a repaint; editBuffer is freed either
     // way.
     void finishEdit(const char* text);
-    // Reverts the newest record (Undo); repaints once.
+    // Reverts the newest record (Undo); repaints once, or says "Nothing to
+    // undo".
     void undo();
     // A repaint with layout (line-number labels follow the rows by
     // themselves: each is drawn from its row's position).
     void renumber();
-
-    // Pushes r as the newest record. A change made below cleanDepth (after
-    // undoing past it) leaves no depth at which the text matches the file.
-    void pushUndo(const UndoRecord& r);
-    // The text now matches its file (just read or saved).
-    void markClean() { cleanDepth = undoStack.size(); }
-    // Drops every record: the text they name is gone (a file read in its
-    // place, a new document). The text as it is now is the clean one.
-    void clearUndo();
 
     // Lays out when a change asked for it, then scrolls the selected row
     // into view; without a repaint.
@@ -98,29 +68,14 @@ public:
     // screen is repainted as a focus change repaints it.
     void focusIndex(int row, bool redraw) { focusRow(row, redraw); }
 
-    size_t rowCount() const { return lines_.size(); }
+    size_t rowCount() const { return document.size(); }
     // The row's text; valid until the document changes.
-    std::string_view rowText(size_t i) const { return lines_.text(i); }
-    // The same bytes as a C string (cut at a zero byte in the line).
-    const char* rowData(size_t i) const { return lines_.data(i); }
+    std::string_view rowText(size_t i) const { return document.text(i); }
     // A copy of the row's text, or "" outside the document.
-    std::string rowString(int i) const;
+    std::string rowString(int i) const { return document.string(i); }
     // The label drawn beside row i: its 1-based number when line numbers
     // are on, else "".
     std::string rowLabel(size_t i) const;
-
-    // Changes to the rows. None repaints; the selection and currentItem
-    // stay on their lines, or move on as a list box's removeItem and
-    // insertItemAfter move the focus.
-    void setRowText(size_t i, std::string_view text);
-    // at may be rowCount(): appends.
-    void insertRow(size_t at, std::string_view text);
-    // Moves every line of rows in at position at; rows is left empty.
-    void insertRows(size_t at, LineStore&& rows);
-    void removeRows(size_t first, size_t count);
-    // The document becomes rows, shown from its top, with nothing selected
-    // and no undo records.
-    void replaceRows(LineStore&& rows);
 
     // The row's top edge on the screen and its height, measuring the rows
     // before it that were not measured yet.
@@ -133,21 +88,20 @@ public:
     // it yet: before a menu opens over the screen, say.
     void showPendingRepaint();
 
-    bool modified = false;
+    // The text, its history and its changed mark. Commands change it
+    // through its own operations; the view follows from its signals: the
+    // selection and the heights stay on their lines, and the focus moves on
+    // as a list box's removeItem and insertItemAfter move it.
+    Document document;
     bool showLineNumbers = false;
-    // The row line commands act on, or none.
-    RowRef currentItem;
+    // The row line commands act on, or none: the document's, kept on its
+    // line.
+    RowRef& currentItem = document.currentItem;
     // The keyboard's buffer while the line editor is open, of
     // editBufferSize bytes; none and 0 otherwise.
     std::unique_ptr<char[]> editBuffer;
     int editBufferSize = 0;
     UndoRecord pendingUndo;
-    std::vector<UndoRecord> undoStack;
-    // undoStack's size when the text last matched its file, or noCleanDepth
-    // when no Undo can bring that text back. modified after an Undo is
-    // whether the size differs from it.
-    size_t cleanDepth = 0;
-    static constexpr size_t noCleanDepth = SIZE_MAX;
     std::string copiedLine;
 
     // For tests: every view measures all its rows whenever it places them,
@@ -166,11 +120,12 @@ public:
     } counters;
 
 private:
-    // Undo of the newest record, without repainting, so that a record of
-    // kind undoPair repaints once for both of its halves.
-    void undoRecord();
-    // The members of a group of insertions or deletions.
-    void undoRowGroup(const UndoRecord& group);
+    // The Document's signals.
+    void onChanging(size_t first, size_t count);
+    void onChanged(size_t first, size_t count);
+    void onInserted(size_t at, size_t count);
+    void onRemoved(size_t first, size_t count);
+    void onReset();
 
     // layout(), then resolveOffset().
     void settle();
@@ -192,9 +147,9 @@ private:
     void paintRows(int top, int bottom) override;
     // The row's height in what the known heights were measured for; with
     // slack, whether it has room for one more label digit.
-    int measureRow(size_t i, const char* text, bool* slack);
+    int measureRow(size_t i, bool* slack);
     // Measures the rows of [from, to) without a height, as
-    // LineStore::fillHeights does; anchored, the rows above topRow() move
+    // HeightIndex::fill does; anchored, the rows above topRow() move
     // scrollOffset by what they add, so that the view stays where it is.
     void measureRows(size_t from, size_t to, int64_t stopAfter, bool anchored);
     // The same with the rows before top moving scrollOffset.
@@ -246,15 +201,16 @@ private:
     void dropSelection();
     // The widget that repaints a focus change: one level above the view.
     void repaintFocus();
-    // After rows were inserted (count) or removed (-count) at at: keeps the
-    // selection and currentItem on their lines and forgets the heights
-    // whose line-number label changed width.
+    // After rows were inserted (count) or removed (-count) at at: forgets
+    // the heights whose line-number label changed width.
     void rowsShifted(size_t at, int64_t count);
     // The number of decimal digits of the labels now.
     int labelDigits() const;
     void onSelectionFocus(PBWidget* row, bool focused, bool redraw);
 
-    LineStore lines_;
+    HeightIndex heights_;
+    // The top row before the change the Document announced (changing).
+    size_t topBeforeChange_ = 0;
     // The selected row, -1 for none: drawn with selection_, the one child.
     int selected_ = -1;
     PBListBoxItem selection_;
