@@ -28,6 +28,5 @@ void convertDocument(PBTextDisplay& view, const char* table, bool toUnicode) {
     // change Quit must ask about before it is lost.
     view.document.rewrite(0, view.rowCount(),
                           [&](const std::string& text) { return convertRow(text, t, toUnicode); });
-    // The rows' heights follow their new texts.
-    view.update(true);
+    view.showChanges();
 }

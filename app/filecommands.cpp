@@ -23,7 +23,7 @@ void gotoChosen(PBNumericSelector* selector) {
 // not read the file.
 void openFailed(Editor& editor, const std::string& path) {
     showFileError("Can't open file:", path);
-    editor.mainScreen->textDisplay.renumber();
+    editor.mainScreen->textDisplay.showChanges();
 }
 
 // A first step called with no chooser up: it repaints, or says why it
@@ -33,7 +33,7 @@ void runOnItsOwn(ChosenPathFirstStep step, Editor& editor, const std::string& pa
         openFailed(editor, path);
         return;
     }
-    editor.mainScreen->textDisplay.renumber();
+    editor.mainScreen->textDisplay.showChanges();
 }
 
 }  // namespace
@@ -97,8 +97,7 @@ void openRecentFile(Editor& editor, int k) {
     std::string path = text;
     MainScreen& screen = *editor.mainScreen;
     if (screen.loadFile(path, false)) editor.menu.addRecentFile(path);
-    screen.textDisplay.needsLayout = true;
-    screen.update(false);
+    screen.textDisplay.showChanges();
 }
 
 void goToLineCommand(Editor& editor) {

@@ -9,7 +9,7 @@ void newDocument(Editor& editor) {
     LineStore one;
     one.append("");
     view.document.replace(std::move(one), std::string());
-    screen.update(false);
+    view.showChanges();
     view.currentItem = RowRef::at(0);
     view.editLine(false);
 }
@@ -18,7 +18,7 @@ void copyLine(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;
     PBTextDisplay& view = screen.textDisplay;
     if (view.currentItem) view.copiedLine = view.rowString(view.currentItem.index());
-    screen.update(false);
+    view.showChanges();
 }
 
 void insertLine(Editor& editor, bool after) {
@@ -27,7 +27,7 @@ void insertLine(Editor& editor, bool after) {
     if (!view.currentItem) return;
     int at = view.currentItem.index() + (after ? 1 : 0);
     view.document.insert(static_cast<size_t>(at), "");
-    screen.update(false);
+    view.showChanges();
     view.document.record(undoInsert, at, 0, std::string());
     view.currentItem = RowRef::at(at);
     view.editLine(true);
@@ -41,5 +41,5 @@ void deleteLine(Editor& editor) {
     view.document.record(undoDelete, at, 0, view.rowString(at));
     view.document.erase(static_cast<size_t>(at), 1);
     view.currentItem = RowRef();
-    screen.update(false);
+    view.showChanges();
 }

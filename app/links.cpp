@@ -98,5 +98,5 @@ void followLnk(Editor& editor, const std::string& text, const std::string& entry
     }
     // The document again, on the link's line, after the second editor had
     // the screen.
-    screen.update(false);
+    screen.textDisplay.showChanges();
 }

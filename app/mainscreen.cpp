@@ -175,7 +175,7 @@ void MainScreen::updateMenuStates() {
 
 void MainScreen::setLineNumbers(bool on) {
     applyLineNumbers(on);
-    update(false);
+    textDisplay.showChanges();
 }
 
 void MainScreen::applyLineNumbers(bool on) {
@@ -197,7 +197,7 @@ void MainScreen::setOutlineEnabled(bool on) {
 
 void MainScreen::gotoLine(int v) {
     moveToLine(v);
-    update(false);
+    textDisplay.showChanges();
 }
 
 void MainScreen::moveToLine(int v) {
@@ -219,7 +219,7 @@ void MainScreen::onGotoLine(PBNumericSelector* selector) {
 void MainScreen::relayout() {
     layout();
     textDisplay.refit();
-    update(false);
+    textDisplay.showChanges();
 }
 
 bool MainScreen::applyFont(const char* spec) {
@@ -250,5 +250,5 @@ void font_handler(char* spec) {
     PBTextDisplay& view = e.mainScreen->textDisplay;
     // Keep the selected row in sight.
     view.refit();
-    view.update(false);
+    view.showChanges();
 }

@@ -72,12 +72,6 @@ bool writeOrReport(MainScreen& screen, const std::string& path,
     return true;
 }
 
-// Labels, a layout and one partial update for the whole change.
-void repaint(MainScreen& screen) {
-    screen.textDisplay.needsLayout = true;
-    screen.update(false);
-}
-
 // Inserts prefix + each line as rows starting at position at, with their
 // records; currentItem ends on the last. Nothing for no lines.
 void insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
@@ -142,7 +136,7 @@ void deleteSubtree(Editor& editor) {
     if (at < 0) return;
     size_t first = static_cast<size_t>(at);
     view.document.eraseRecorded(first, subtreeEnd(view, first, screen.indentation));
-    repaint(screen);
+    screen.textDisplay.showChanges();
 }
 
 bool importSubtreeQuietly(Editor& editor, int anchor, const std::string& path, ImportLevel level,
@@ -167,7 +161,8 @@ bool importSubtree(Editor& editor, int anchor, const std::string& path, ImportLe
         showFileError("Can't import file:", path);
         return false;
     }
-    if (editor.mainScreen->textDisplay.rowCount() != rows) repaint(*editor.mainScreen);
+    if (editor.mainScreen->textDisplay.rowCount() != rows)
+        editor.mainScreen->textDisplay.showChanges();
     return true;
 }
 
@@ -184,7 +179,7 @@ void insertOutlineLine(Editor& editor, bool child) {
     int level = screen.outlineLevel(view.rowString(r)) + (child ? 1 : 0);
     std::string text = screen.indentString(level);
     view.document.insert(static_cast<size_t>(r) + 1, text);
-    repaint(screen);
+    screen.textDisplay.showChanges();
     view.document.record(undoInsert, r + 1, 0, text);
     view.currentItem = RowRef::at(r + 1);
     view.editLine(false);
@@ -227,7 +222,7 @@ void shiftSubtree(Editor& editor, bool demote) {
                               if (demote) return unit + text;
                               return text.substr(std::min(unit.size(), leadingSpaces(text)));
                           });
-    repaint(screen);
+    screen.textDisplay.showChanges();
 }
 
 void moveSubtree(Editor& editor, bool down) {
@@ -271,5 +266,5 @@ void moveSubtree(Editor& editor, bool down) {
         screen.indentString(screen.outlineLevel(view.rowString(static_cast<int>(place))));
     insertRows(view, place, prefix, lines);
     view.document.record(undoPair, -1, 0, std::string());
-    repaint(screen);
+    screen.textDisplay.showChanges();
 }

@@ -762,7 +762,7 @@ void PBTextDisplay::finishEdit(const char* text) {
     if (text && currentItem) {
         document.setText(static_cast<size_t>(currentItem.index()), text);
         document.pushUndo(pendingUndo);
-        update(true);
+        showChanges();
     }
     editBuffer.reset();
     editBufferSize = 0;
@@ -774,7 +774,10 @@ void edit_kbd_hndl(char* text) {
 }
 
 void PBTextDisplay::undo() {
-    if (document.undo()) update(true);
+    if (document.undo()) showChanges();
 }
 
-void PBTextDisplay::renumber() { update(true); }
+void PBTextDisplay::showChanges() {
+    needsLayout = true;
+    (parent ? parent : this)->update(false);
+}

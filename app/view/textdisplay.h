@@ -55,9 +55,12 @@ public:
     // Reverts the newest record (Undo); repaints once, or says "Nothing to
     // undo".
     void undo();
-    // A repaint with layout (line-number labels follow the rows by
-    // themselves: each is drawn from its row's position).
-    void renumber();
+    // How every command ends: its changes shown in one repaint of the main
+    // screen (the view's parent), with a layout.
+    void showChanges();
+    // The same (line-number labels follow the rows by themselves: each is
+    // drawn from its row's position).
+    void renumber() { showChanges(); }
 
     // Lays out when a change asked for it, then scrolls the selected row
     // into view; without a repaint.
