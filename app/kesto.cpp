@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "app/cmdline.h"
-#include "app/editor.h"
-#include "app/mainscreen.h"
+#include "app/state/cmdline.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 #include "platform/inkview.h"
 
 int kestoMain(int argc, char** argv) {

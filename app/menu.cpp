@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/commands/conversion.h"
+#include "app/commands/filecommands.h"
+#include "app/commands/linecommands.h"
+#include "app/commands/outlineview.h"
+#include "app/commands/subtree.h"
 #include "app/config.h"
-#include "app/conversion.h"
-#include "app/editor.h"
-#include "app/filecommands.h"
-#include "app/linecommands.h"
-#include "app/mainscreen.h"
-#include "app/outlineview.h"
-#include "app/prefs.h"
-#include "app/search.h"
-#include "app/subtree.h"
+#include "app/dialogs/prefs.h"
+#include "app/dialogs/search.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 
 #ifndef KESTO_VERSION
 #error "KESTO_VERSION is the product's version, which the build passes on"

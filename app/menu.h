@@ -4,7 +4,7 @@
 #ifndef KESTO_APP_MENU_H
 #define KESTO_APP_MENU_H
 
-#include "app/menuactions.h"
+#include "app/view/menuactions.h"
 
 class Editor;
 

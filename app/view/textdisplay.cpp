@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/editor.h"
-#include "app/mainscreen.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 #include "toolkit/intrange.h"
 
 namespace {
