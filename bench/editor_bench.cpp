@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/state/cmdline.h"
 #include "app/view/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/state/cmdline.h"
 #include "app/state/editor.h"
 #include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"

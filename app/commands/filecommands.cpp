@@ -4,6 +4,7 @@
 
 #include "app/commands/choosefile.h"
 #include "app/dialogs/filemessage.h"
+#include "app/dialogs/prefs.h"
 #include "app/state/editor.h"
 #include "app/view/mainscreen.h"
 #include "toolkit/pbnumericselector.h"
@@ -42,6 +43,15 @@ void openCommand(Editor& editor) {
     // Read while the chooser is still up, the new text shows in the one
     // repaint of its closing.
     chooseFile(editor, "Open", textFilters, PBFileChooser::openMode, openFailed, openChosenQuietly);
+}
+
+void autosave(MainScreen& screen) {
+    if (!screen.fileName().empty()) {
+        // A copy: a save writes the file name.
+        std::string path = screen.fileName();
+        screen.saveFile(path);
+    }
+    if (screen.prefDialog) screen.prefDialog->rearmAutosave();
 }
 
 void saveCommand(Editor& editor) {

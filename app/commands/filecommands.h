@@ -7,12 +7,16 @@
 #include <string>
 
 class Editor;
+class MainScreen;
 class PBNumericSelector;
 
 // Open, Save and Insert File After: the file chooser, starting at the
 // document's file or else the working folder; its answer goes to the
 // function below of the same command.
 void openCommand(Editor& editor);
+// The autosave: saves a named document through the safe save, leaving the
+// changed mark (Document::Save::quiet), then arms the timer again.
+void autosave(MainScreen& screen);
 void saveCommand(Editor& editor);
 void insertFileCommand(Editor& editor);
 

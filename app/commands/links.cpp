@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/document/cmdline.h"
 #include "app/document/paths.h"
-#include "app/state/cmdline.h"
 #include "app/state/editor.h"
 #include "app/view/mainscreen.h"
 

@@ -10,6 +10,7 @@
 #include "app/document/outline.h"
 #include "app/state/editor.h"
 #include "app/view/mainscreen.h"
+#include "app/view/platformcallbacks.h"
 
 namespace {
 
@@ -110,41 +111,6 @@ std::vector<OutlineEntry> buildOutline(size_t count,
     return out;
 }
 
-void OutlineTable::release() {
-    entries.clear();
-    entries.shrink_to_fit();
-    lines.clear();
-    lines.shrink_to_fit();
-    texts_.clear();
-    texts_.shrink_to_fit();
-    count = 0;
-}
-
-void OutlineTable::fill(std::vector<OutlineEntry>& built) {
-    release();
-    // The contents view counts in an int; a table beyond that is shown as
-    // far as it can count.
-    size_t n = std::min(built.size(), static_cast<size_t>(INT_MAX));
-    texts_.reserve(n);
-    lines.reserve(n);
-    // Never a null table, even without entries: the platform gets a valid
-    // pointer.
-    entries.reserve(n > 0 ? n : 1);
-    for (size_t k = 0; k < n; ++k) {
-        texts_.push_back(std::move(built[k].text));
-        lines.push_back(static_cast<long long>(built[k].line));
-    }
-    for (size_t k = 0; k < n; ++k) {
-        tocentry e;
-        e.level = built[k].level;
-        e.page = 0;
-        e.position = static_cast<long long>(k);
-        e.text = &texts_[k][0];
-        entries.push_back(e);
-    }
-    count = static_cast<int>(n);
-}
-
 void showOutline(Editor& editor, long long current) {
     OutlineTable& table = editor.outline;
     table.release();
@@ -160,7 +126,7 @@ void showOutline(Editor& editor, long long current) {
         },
         from, &position);
     table.fill(built);
-    OpenContents(table.entries.data(), table.count, position, outline_toc_hndl);
+    OpenContents(table.entries.data(), table.count, position, platformCallbacks.outlineChosen);
 }
 
 void showCurrentOutline(Editor& editor) {
@@ -172,11 +138,6 @@ void selectOutlineLine(Editor& editor, long long line) {
     PBTextDisplay& view = editor.mainScreen->textDisplay;
     if (line < 0 || line >= static_cast<long long>(view.rowCount())) return;
     view.selectIndex(static_cast<int>(line), true);
-}
-
-void outline_toc_hndl(long long position) {
-    Editor& e = editor();
-    if (e.mainScreen) chooseOutlineEntry(e, position);
 }
 
 void chooseOutlineEntry(Editor& e, long long position) {
@@ -194,7 +155,7 @@ void chooseOutlineEntry(Editor& e, long long position) {
     if (std::strncmp(rest, "BOOK:", 5) == 0) {
         openBookLink(rest + 5);
         // The outline view again on the same entry: the table is kept.
-        OpenContents(table.entries.data(), table.count, position, outline_toc_hndl);
+        OpenContents(table.entries.data(), table.count, position, platformCallbacks.outlineChosen);
         return;
     }
     // Copies first: the table the texts live in is released below.

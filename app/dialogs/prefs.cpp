@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/state/editor.h"
-#include "app/view/mainscreen.h"
+#include "app/view/platformcallbacks.h"
 
 const char* const KestoPref::actions[quickActionCount] = {"ViewOutline", "QuickSave", "InsertAfter",
                                                           "OpenMenu"};
@@ -19,18 +18,6 @@ const char* const timerName = "KESTOAUSTIMER";
 void makeLabel(PBLabel& label) {
     label.setFocusable(false);
     label.border = false;
-}
-
-// Saves a named document, then arms the timer again for the interval of
-// the screen's preferences.
-void autosave(MainScreen& screen) {
-    if (!screen.fileName().empty()) {
-        // A copy: a save writes fileName.
-        std::string path = screen.fileName();
-        screen.saveFile(path);
-    }
-    int interval = screen.prefDialog ? screen.prefDialog->autosaveInterval : 0;
-    if (interval > 0) SetWeakTimer(timerName, aus_timer, interval);
 }
 
 }  // namespace
@@ -76,7 +63,7 @@ KestoPref::KestoPref()
     closeButton.clicked.connect(sigc::mem_fun(*this, &KestoPref::onCloseClicked));
 }
 
-KestoPref::~KestoPref() { ClearTimer(aus_timer); }
+KestoPref::~KestoPref() { ClearTimer(platformCallbacks.autosaveDue); }
 
 PBComboBox* KestoPref::boxOf(int action) {
     PBComboBox* boxes[quickActionCount] = {&viewOutlineBox, &quickSaveBox, &insertAfterBox,
@@ -157,14 +144,13 @@ int KestoPref::intervalMs(const std::string& text) {
 }
 
 void KestoPref::applyAutosave() {
-    ClearTimer(aus_timer);
+    ClearTimer(platformCallbacks.autosaveDue);
     // An interval of 0 would save without pause: off, like "-".
     autosaveInterval = intervalMs(autosaveBox.getText());
-    if (autosaveInterval > 0) SetWeakTimer(timerName, aus_timer, autosaveInterval);
+    rearmAutosave();
 }
 
-void aus_timer() {
-    std::fprintf(stderr, "void aus_timer()\n");
-    Editor& e = editor();
-    if (e.mainScreen) autosave(*e.mainScreen);
+void KestoPref::rearmAutosave() {
+    if (autosaveInterval > 0)
+        SetWeakTimer(timerName, platformCallbacks.autosaveDue, autosaveInterval);
 }

@@ -30,6 +30,9 @@ public:
     void load(iconfig* store);
     // Writes them; saving and closing the store is the caller's.
     void save(iconfig* store);
+    // Arms the timer again for the interval applied last; nothing when
+    // autosave is off.
+    void rearmAutosave();
     // Arms the timer for autosaveBox's interval, or cancels it when the
     // interval is off.
     void applyAutosave();
@@ -74,10 +77,5 @@ private:
     void onCloseClicked(PBButton* button);
     PBComboBox* boxOf(int action);
 };
-
-// The autosave timer: saves the main screen's document, when it has a
-// name, through the safe save, then arms itself again for the interval of
-// the main screen's preferences.
-void aus_timer();
 
 #endif

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "app/view/textdisplay.h"
 #include "platform/inkview.h"
 
@@ -84,18 +82,3 @@ void SearchDialog::placeAt(int top) { setGeometry(x, top, width, height); }
 void SearchDialog::onClose(PBButton* /*button*/) { close(false); }
 
 void SearchDialog::onBackward(PBButton* /*button*/) { backward = backwardCheck.checked; }
-
-void findCommand(Editor& editor) {
-    MainScreen& screen = *editor.mainScreen;
-    PBTextDisplay& view = screen.textDisplay;
-    int start = view.selectedIndex();
-    std::unique_ptr<SearchDialog>& dialog = screen.searchDialog;
-    // Kept for the whole run, so that the text, its history and both
-    // options carry over to the next Find.
-    if (!dialog) {
-        dialog = std::make_unique<SearchDialog>("Find", &view, start);
-    } else {
-        dialog->startIndex = start;
-    }
-    dialog->show(nullptr);
-}

@@ -12,7 +12,6 @@
 #include "toolkit/pbdialog.h"
 #include "toolkit/pblabel.h"
 
-class Editor;
 class PBTextDisplay;
 
 class SearchDialog : public PBDialog {
@@ -53,9 +52,5 @@ public:
     int startIndex;
     bool backward = false;
 };
-
-// The Find command: creates the main screen's dialog on first use, else
-// only points it at the focused row, and shows it.
-void findCommand(Editor& editor);
 
 #endif

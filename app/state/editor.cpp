@@ -1,11 +1,7 @@
 #include "app/state/editor.h"
 
-#include <string>
-
-#include "app/config.h"
 #include "app/dialogs/prefs.h"
 #include "app/dialogs/search.h"
-#include "app/document/paths.h"
 #include "app/view/mainscreen.h"
 #include "toolkit/pbfilechooser.h"
 #include "toolkit/pbnumericselector.h"
@@ -34,23 +30,6 @@ Editor::~Editor() {
     // The toolkit keeps one chooser for the process; it holds the answers
     // of this editor's commands.
     delete PBFileChooser::chooserInstance;
-}
-
-void Editor::start() {
-    std::string path = configPath();
-    config = OpenConfig(path.c_str(), nullptr);
-    if (!config) {
-        // Without the store there is nowhere to keep settings, so the
-        // editor does not start; the person must learn which file.
-        std::string text = "Can't open settings file:" + path;
-        Message(ICON_ERROR, "Error", text.c_str(), 50000);
-        return;
-    }
-    mainScreen = std::make_unique<MainScreen>(menu, commandLine.startSelectMode);
-    mainScreen->openStartFile(commandLine.startFile, commandLine.startLine);
-    mainScreen->prefDialog = std::make_unique<KestoPref>();
-    readSettings(*this, commandLine.startFile != nullptr);
-    mainScreen->applyStartLine();
 }
 
 Editor& editor() {

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "app/commands/outlineview.h"
-#include "app/state/cmdline.h"
+#include "app/document/cmdline.h"
+#include "app/state/outlinetable.h"
 #include "app/view/mainmenu.h"
 #include "platform/inkview.h"
 
@@ -26,14 +26,8 @@ public:
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
-    // The initialisation event: opens the store, builds the main screen on
-    // the command line's file with its preferences, then applies the
-    // settings and the start line. Without the store it shows
-    // "Can't open settings file:PATH" and builds nothing.
-    void start();
-
-    // The command line, read by start. Its startFile points into argv, or
-    // at a string the caller keeps until start has run.
+    // The command line, read by startEditor. Its startFile points into
+    // argv, or at a string the caller keeps until startEditor has run.
     CommandLine commandLine;
     // The open store, from start until the settings are saved; none
     // before, after, and when it could not be opened.

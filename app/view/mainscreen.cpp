@@ -7,12 +7,12 @@
 #include "app/dialogs/filemessage.h"
 #include "app/dialogs/prefs.h"
 #include "app/dialogs/search.h"
+#include "app/document/cmdline.h"
 #include "app/document/outline.h"
 #include "app/document/textfile.h"
-#include "app/menu.h"
-#include "app/state/cmdline.h"
-#include "app/state/editor.h"
 #include "app/view/mainmenu.h"
+#include "app/view/menuactions.h"
+#include "app/view/platformcallbacks.h"
 #include "toolkit/pbnumericselector.h"
 
 MainScreen::MainScreen(MainMenu& menu, bool selectMode)
@@ -125,25 +125,25 @@ int MainScreen::handle(int type, int par1, int par2) {
         return 1;
     }
     if (type == EVT_KEYREPEAT && par1 == KEY_OK) {
-        showMainMenu(10, 10);
+        menuAsked.emit(10, 10);
         return 1;
     }
     if (type == EVT_POINTERLONG) {
         // The row the finger went down on shows as selected under the menu.
         textDisplay.showPendingRepaint();
-        showMainMenu(par1, par2);
+        menuAsked.emit(par1, par2);
     }
     if (type == EVT_KEYRELEASE && prefDialog) {
         for (int a = 0; a < KestoPref::quickActionCount; ++a) {
             auto it = prefDialog->bindings.find(KestoPref::actions[a]);
             // Code 0 is no key at all, never a match.
             if (it == prefDialog->bindings.end() || it->second == 0 || it->second != par1) continue;
-            // As the menu would choose them: the same callback runs them.
+            // As the menu would choose them: the same dispatcher runs them.
             switch (a) {
-                case KestoPref::quickViewOutline: menu_handler(actionViewOutline); break;
+                case KestoPref::quickViewOutline: actionAsked.emit(actionViewOutline); break;
                 case KestoPref::quickSave: saveFile(fileName()); break;
-                case KestoPref::quickInsertAfter: menu_handler(actionInsertAfter); break;
-                default: showMainMenu(10, 10); break;
+                case KestoPref::quickInsertAfter: actionAsked.emit(actionInsertAfter); break;
+                default: menuAsked.emit(10, 10); break;
             }
             return 1;
         }
@@ -153,7 +153,7 @@ int MainScreen::handle(int type, int par1, int par2) {
 
 void MainScreen::showMainMenu(int x, int y) {
     updateMenuStates();
-    OpenMenu(menu_.mainMenu, 0, x, y, menu_handler);
+    OpenMenu(menu_.mainMenu, 0, x, y, platformCallbacks.menuChosen);
 }
 
 void MainScreen::updateMenuStates() {
@@ -244,11 +244,9 @@ std::string MainScreen::indentString(int level) const {
     return indentStringFor(level, indentation);
 }
 
-void font_handler(char* spec) {
-    Editor& e = editor();
-    if (!e.mainScreen || !e.mainScreen->applyFont(spec)) return;
-    PBTextDisplay& view = e.mainScreen->textDisplay;
+void MainScreen::changeFont(const char* spec) {
+    if (!applyFont(spec)) return;
     // Keep the selected row in sight.
-    view.refit();
-    view.showChanges();
+    textDisplay.refit();
+    textDisplay.showChanges();
 }

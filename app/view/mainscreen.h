@@ -79,6 +79,9 @@ public:
     // a repaint; false, and the view as it was, when the font cannot be
     // opened.
     bool applyFont(const char* spec);
+    // The font selector's answer: applyFont, the selected row kept in sight
+    // and one repaint; nothing for a font that cannot be opened.
+    void changeFont(const char* spec);
 
     // The outline level of text and the indentation of a level, on this
     // screen's indentation.
@@ -97,6 +100,12 @@ public:
     // Created at start-up, right after the screen.
     std::unique_ptr<KestoPref> prefDialog;
 
+    // What the keys and taps ask of the editor, for start-up to connect:
+    // a menu action (a quick key), and the main menu at (x, y) (held OK, a
+    // long tap, the quick key for it).
+    sigc::signal<void, int> actionAsked;
+    sigc::signal<void, int, int> menuAsked;
+
 private:
     MainMenu& menu_;
     // The keys whose press this screen saw and whose release it has not:
@@ -105,10 +114,5 @@ private:
     std::set<int> keysDown_;
     int startLine_ = 0;
 };
-
-// The font selector's callback: applies a font specification "name,size"
-// to the document view and repaints it; a font that cannot be opened
-// leaves the view as it was.
-void font_handler(char* spec);
 
 #endif

@@ -11,9 +11,9 @@
 
 #include "app/config.h"
 #include "app/dialogs/prefs.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
 #include "app/menu.h"
-#include "app/state/cmdline.h"
 #include "app/state/editor.h"
 #include "app/view/mainmenu.h"
 #include "app/view/mainscreen.h"

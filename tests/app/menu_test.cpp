@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/callbacks.h"
 #include "app/commands/filecommands.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/document_probe.h"

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/state/cmdline.h"
 #include "app/state/editor.h"
 #include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"

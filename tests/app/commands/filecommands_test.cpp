@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/callbacks.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/document_probe.h"
 #include "toolkit/pbfilechooser.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/callbacks.h"
 #include "app/commands/filecommands.h"
 #include "app/document/outline.h"
 #include "tests/app/editor_harness.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/callbacks.h"
 #include "app/commands/outlineview.h"
 #include "tests/app/editor_harness.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/callbacks.h"
 #include "app/view/textdisplay.h"
 #include "platform/host/screen.h"
 #include "tests/app/editor_harness.h"

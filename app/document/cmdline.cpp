@@ -1,4 +1,4 @@
-#include "app/state/cmdline.h"
+#include "app/document/cmdline.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The editor's command line: [-l line] [-f file] [-s] [file].
-#ifndef KESTO_APP_CMDLINE_H
-#define KESTO_APP_CMDLINE_H
+#ifndef KESTO_APP_DOCUMENT_CMDLINE_H
+#define KESTO_APP_DOCUMENT_CMDLINE_H
 
 struct CommandLine {
     const char* startFile = nullptr;  // points into argv, or none
