@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/commands/linecommands.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 

@@ -16,7 +16,7 @@
 
 #include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 #include "tests/support/document_probe.h"

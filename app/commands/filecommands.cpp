@@ -5,8 +5,8 @@
 #include "app/commands/choosefile.h"
 #include "app/dialogs/filemessage.h"
 #include "app/dialogs/prefs.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "toolkit/pbnumericselector.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The file commands of the menu: Open, Save and Insert File After through
 // the file chooser, the recent files, and Go to line through the numeric
 // keypad. The dialogs' results arrive later, in callbacks.
-#ifndef KESTO_APP_FILECOMMANDS_H
-#define KESTO_APP_FILECOMMANDS_H
+#ifndef KESTO_APP_COMMANDS_FILECOMMANDS_H
+#define KESTO_APP_COMMANDS_FILECOMMANDS_H
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // export and import, deletion, new outline lines, promote, demote and the
 // moves. Each acts on the focused row of the document view and ends in one
 // repaint; a whole change is taken back by one Undo.
-#ifndef KESTO_APP_SUBTREE_H
-#define KESTO_APP_SUBTREE_H
+#ifndef KESTO_APP_COMMANDS_SUBTREE_H
+#define KESTO_APP_COMMANDS_SUBTREE_H
 
 #include <cstdio>
 #include <string>

@@ -14,9 +14,9 @@
 #include "app/document/cmdline.h"
 #include "app/kesto.h"
 #include "app/menu.h"
+#include "app/screen/mainmenu.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainmenu.h"
-#include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"
 #include "tests/support/headless.h"
 
