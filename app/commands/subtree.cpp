@@ -118,12 +118,6 @@ std::vector<std::string> subtreeLines(const MainScreen& screen, size_t root) {
     return out;
 }
 
-bool writeSubtree(const MainScreen& screen, int root, std::FILE* out) {
-    bool ok = root < 0 || putLines(out, subtreeLines(screen, static_cast<size_t>(root)));
-    // Flushed even after a failed write, so that what was written is out.
-    return std::fflush(out) == 0 && ok;
-}
-
 bool exportSubtree(Editor& editor, const std::string& path) {
     MainScreen& screen = *editor.mainScreen;
     return writeOrReport(screen, path, focusedSubtree(screen));

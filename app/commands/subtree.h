@@ -17,9 +17,6 @@ class MainScreen;
 // with fewer keeps its text whole). Levels are those of the screen's
 // indentation.
 std::vector<std::string> subtreeLines(const MainScreen& screen, size_t root);
-// Writes subtreeLines of root to out, each followed by 0x0A, and flushes.
-// False when a write failed.
-bool writeSubtree(const MainScreen& screen, int root, std::FILE* out);
 
 // Writes the focused row's subtree to path (an empty file without one) so
 // that a failure leaves any previous file whole. The clipboard's path is

@@ -110,7 +110,7 @@ void PBTextDisplay::layout() {
         return;
     }
     heights_.forgetAll();
-    ++counters.layouts;
+    ++counters_.layouts;
     measuredFont_ = f;
     measuredWidth_ = w;
     measuredDigits_ = digits;
@@ -123,14 +123,14 @@ void PBTextDisplay::layout() {
     spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
-bool PBTextDisplay::measureEveryRow = false;
+bool PBTextDisplay::measureEveryRow_ = false;
 
 void PBTextDisplay::settle() {
     layout();
     resolveOffset();
     // Rows measured all along have no height only when they changed: the
     // offset stays, as a list keeps it.
-    if (measureEveryRow && heights_.unknownTotal() > 0)
+    if (measureEveryRow_ && heights_.unknownTotal() > 0)
         measureRows(0, document.size(), INT64_MAX, false);
 }
 
@@ -149,7 +149,7 @@ int PBTextDisplay::measureRow(size_t i, bool* slack) {
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
-    ++counters.measurements;
+    ++counters_.measurements;
     std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {
@@ -193,14 +193,6 @@ size_t PBTextDisplay::topRow() const {
     // more above the offset does not show, though it lies in the margin.
     int64_t offset = int64_t{scrollOffset} - kRowsBelowClip;
     return offset <= 0 ? 0 : heights_.rowAtOffset(offset, minRowHeight_);
-}
-
-int64_t PBTextDisplay::trueOffset(const std::function<int(size_t)>& heightOf) const {
-    int64_t offset = scrollOffset;
-    for (size_t i = 0, top = topRow(); i < top; ++i) {
-        if (heights_.height(i) < 0) offset += heightOf(i) - minRowHeight_;
-    }
-    return offset;
 }
 
 int64_t PBTextDisplay::rowsTop() { return int64_t{y} + ownCaptionHeight() + 8 - scrollOffset; }
