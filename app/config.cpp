@@ -2,23 +2,16 @@
 
 #include <string>
 
-#include "app/editor.h"
-#include "app/mainscreen.h"
-#include "app/prefs.h"
+#include "app/dialogs/prefs.h"
+#include "app/document/settingstore.h"
+#include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
 
 std::string fontSpec(const ifont* font) {
     if (!font || !font->name) return "";
     std::string spec = font->name;
     if (spec.find(".ttf") == std::string::npos) spec += ".ttf";
     return spec + "," + std::to_string(font->size);
-}
-
-const char* readSetting(iconfig* store, const char* key, const char* deflt) {
-    return store ? ReadString(store, key, deflt) : deflt;
-}
-
-int readSetting(iconfig* store, const char* key, int deflt) {
-    return store ? ReadInt(store, key, deflt) : deflt;
 }
 
 void readSettings(Editor& editor, bool haveStartFile) {

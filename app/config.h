@@ -14,11 +14,6 @@ class Editor;
 // preferences' keys. Needs the editor's main screen and store.
 void readSettings(Editor& editor, bool haveStartFile);
 
-// A key's value in store, or deflt when there is no store (it could not be
-// opened: the editor runs on its defaults) or no such key.
-const char* readSetting(iconfig* store, const char* key, const char* deflt);
-int readSetting(iconfig* store, const char* key, int deflt);
-
 // Writes every key, saves and closes the store. Does nothing without a
 // store or a main screen.
 void saveSettings(Editor& editor);

@@ -1,12 +1,18 @@
 #include "app/kesto.h"
 
 #include <csignal>
+#include <memory>
 #include <new>
+#include <string>
 
-#include "app/cmdline.h"
-#include "app/editor.h"
-#include "app/filemessage.h"
-#include "app/mainscreen.h"
+#include "app/callbacks.h"
+#include "app/config.h"
+#include "app/dialogs/filemessage.h"
+#include "app/dialogs/prefs.h"
+#include "app/document/cmdline.h"
+#include "app/document/paths.h"
+#include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
 #include "platform/inkview.h"
 
 int kestoMain(int argc, char** argv) {
@@ -23,7 +29,7 @@ int kestoMain(int argc, char** argv) {
 int main_iv_handler(int type, int par1, int par2) {
     Editor& e = editor();
     if (type == EVT_INIT) {
-        e.start();
+        startEditor(e);
         return 1;
     }
     if (!e.mainScreen) return 0;
@@ -34,4 +40,24 @@ int main_iv_handler(int type, int par1, int par2) {
         showOutOfMemory();
     }
     return 0;
+}
+
+void startEditor(Editor& e) {
+    std::string path = configPath();
+    e.config = OpenConfig(path.c_str(), nullptr);
+    if (!e.config) {
+        // The editor still starts, on the default settings, and they live
+        // in memory only; the person learns it once, and which file.
+        std::string text = "Can't open settings file:" + path + "\nSettings will not be kept.";
+        Message(ICON_ERROR, "Error", text.c_str(), 50000);
+    }
+    e.mainScreen = std::make_unique<MainScreen>(e.menu, e.commandLine.startSelectMode);
+    MainScreen& screen = *e.mainScreen;
+    // What the keys ask for goes where the menu's choices go.
+    screen.actionAsked.connect(sigc::ptr_fun(&menu_handler));
+    screen.menuAsked.connect(sigc::mem_fun(screen, &MainScreen::showMainMenu));
+    screen.openStartFile(e.commandLine.startFile, e.commandLine.startLine);
+    screen.prefDialog = std::make_unique<KestoPref>();
+    readSettings(e, e.commandLine.startFile != nullptr);
+    screen.applyStartLine();
 }

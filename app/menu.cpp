@@ -2,20 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "app/commands/conversion.h"
+#include "app/commands/filecommands.h"
+#include "app/commands/findcommand.h"
+#include "app/commands/linecommands.h"
+#include "app/commands/outlineview.h"
+#include "app/commands/subtree.h"
 #include "app/config.h"
-#include "app/conversion.h"
-#include "app/editor.h"
-#include "app/filecommands.h"
-#include "app/filemessage.h"
-#include "app/linecommands.h"
-#include "app/mainscreen.h"
-#include "app/outlineview.h"
-#include "app/prefs.h"
-#include "app/search.h"
-#include "app/subtree.h"
+#include "app/dialogs/prefs.h"
+#include "app/dialogs/search.h"
+#include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
+#include "app/view/platformcallbacks.h"
 
 #ifndef KESTO_VERSION
 #error "KESTO_VERSION is the product's version, which the build passes on"
@@ -28,14 +28,15 @@ const char* const aboutText =
 
 // The file and the 1-based selected row, for whoever started the editor.
 void printPosition(MainScreen& screen) {
-    std::fprintf(stderr, "%s,%d\n", screen.fileName.c_str(),
+    std::fprintf(stderr, "%s,%d\n", screen.fileName().c_str(),
                  screen.textDisplay.selectedIndex() + 1);
 }
 
 void quit(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;
-    if (screen.textDisplay.modified) {
-        Dialog(ICON_QUESTION, "Quit?", "File changed! Quit?", "Yes", "NO", quit_dialog_handler);
+    if (screen.textDisplay.document.isModified()) {
+        Dialog(ICON_QUESTION, "Quit?", "File changed! Quit?", "Yes", "NO",
+               platformCallbacks.quitAnswered);
         return;
     }
     printPosition(screen);
@@ -53,22 +54,10 @@ void editLineCommand(MainScreen& screen) {
 
 void selectFont(MainScreen& screen) {
     std::string spec = fontSpec(screen.textDisplay.getFont());
-    OpenFontSelector("Select", spec.c_str(), 1, font_handler);
+    OpenFontSelector("Select", spec.c_str(), 1, platformCallbacks.fontChosen);
 }
 
 }  // namespace
-
-void menu_handler(int index) {
-    Editor& e = editor();
-    if (!e.mainScreen) return;
-    // A command that runs out of memory ends, and the editor with the
-    // person's text goes on.
-    try {
-        runMenuAction(e, index);
-    } catch (const std::bad_alloc&) {
-        showOutOfMemory();
-    }
-}
 
 void runMenuAction(Editor& e, int index) {
     if (index >= actionViewOutline) {
@@ -95,7 +84,7 @@ void runMenuAction(Editor& e, int index) {
         case actionShowLineNumbers: screen.setLineNumbers(!view.showLineNumbers); break;
         case actionOpenLast: screen.setOpenLast(!screen.openLast); break;
         case actionSelectFont: selectFont(screen); break;
-        case actionOrientation: OpenRotateBox(rotate_handler); break;
+        case actionOrientation: OpenRotateBox(platformCallbacks.rotated); break;
         case actionEnableOutline: screen.setOutlineEnabled(!screen.outlineEnabled); break;
         case actionKeyBindings:
             if (screen.prefDialog) screen.prefDialog->showPrefs();
@@ -139,16 +128,4 @@ void outlineAction(Editor& editor, int index) {
             std::fflush(stdout);
             return;
     }
-}
-
-void quit_dialog_handler(int button) {
-    if (button != 1) return;
-    saveSettings(editor());
-    CloseApp();
-}
-
-void rotate_handler(int orientation) {
-    SetOrientation(orientation);
-    Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->relayout();
 }

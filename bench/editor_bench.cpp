@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
+#include "tests/support/document_probe.h"
+#include "tests/support/textdisplay_probe.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ void BM_StartOnFile(benchmark::State& state) {
     for (auto _ : state) {
         startEditor(file);
         PBTextDisplay& view = editor().mainScreen->textDisplay;
-        layouts += static_cast<double>(view.counters.layouts);
-        measured += static_cast<double>(view.counters.measurements);
+        layouts += static_cast<double>(TextDisplayProbe::layouts(view));
+        measured += static_cast<double>(TextDisplayProbe::measurements(view));
         for (const std::string& line : emu::trace())
             updates += line.rfind("PartialUpdate", 0) == 0 || line.rfind("FullUpdate", 0) == 0;
         // Rows wholly or partly on the glass, for comparison.
@@ -106,12 +108,12 @@ void BM_UndoDeletedGroup(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
-        view.undoStack.clear();
+        DocumentProbe::clearHistory(view.document);
         for (int i = 0; i < count; ++i) {
-            view.undoStack.push_back({2, at, 0, view.rowString(at)});
-            view.removeRows(static_cast<size_t>(at), 1);
+            view.document.pushUndo({undoDelete, at, 0, view.rowString(at)});
+            view.document.erase(static_cast<size_t>(at), 1);
         }
-        view.undoStack.push_back({5, -1, count, ""});
+        view.document.pushUndo({undoDeleteGroup, -1, count, ""});
         state.ResumeTiming();
         view.undo();
     }

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/commands/outlineview.h"
+#include "app/document/outline.h"
 #include "app/kesto.h"
-#include "app/mainscreen.h"
 #include "app/menu.h"
-#include "app/outline.h"
-#include "app/outlineview.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 #include "platform/host/trace.h"
@@ -111,7 +111,7 @@ void subtreeCommand(benchmark::State& state, int action, bool timeUndo) {
         }
         view.undo();
         if (timeUndo) state.PauseTiming();
-        if (view.rowText(static_cast<size_t>(root)) != "root" || !view.undoStack.empty())
+        if (view.rowText(static_cast<size_t>(root)) != "root" || !view.document.undoStack().empty())
             std::abort();
         emu::clearTrace();
         state.ResumeTiming();

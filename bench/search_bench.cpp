@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "app/search.h"
-#include "app/textdisplay.h"
+#include "app/dialogs/search.h"
+#include "app/view/textdisplay.h"
 #include "platform/host/emulator.h"
 #include "platform/host/trace.h"
 
@@ -48,7 +48,7 @@ Document& document() {
         LineStore lines;
         for (int i = 0; i < kRows - 1; ++i) lines.append(lineText(i));
         lines.append("the last line holds the Needle in Привет");
-        doc.view->replaceRows(std::move(lines));
+        doc.view->document.replace(std::move(lines), std::string());
         doc.view->setFocus(true, false);
         doc.view->update(false);
         doc.dialog.reset(new SearchDialog("Find", doc.view.get(), 0));

@@ -22,14 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/filecommands.h"
+#include "app/commands/links.h"
+#include "app/commands/subtree.h"
 #include "app/config.h"
-#include "app/filecommands.h"
-#include "app/links.h"
+#include "app/document/textfile.h"
 #include "app/menu.h"
 #include "app/safefile.h"
-#include "app/subtree.h"
-#include "app/textfile.h"
 #include "tests/app/editor_harness.h"
+#include "tests/support/document_probe.h"
 #include "tests/support/faults.h"
 
 using ::testing::ElementsAre;
@@ -117,10 +118,10 @@ TEST_F(FileFaultTest, AReadThatFailsPartWayLoadsNothing) {
             EXPECT_EQ(lastMessage(mark), message(c.error + path(file)));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
-            EXPECT_TRUE(view().undoStack.empty());
+            EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
+            EXPECT_TRUE(view().document.undoStack().empty());
             // A later save (the autosave a minute on) writes the old text.
-            ASSERT_TRUE(editor().mainScreen->saveFile(editor().mainScreen->fileName));
+            ASSERT_TRUE(editor().mainScreen->saveFile(editor().mainScreen->fileName()));
             EXPECT_EQ(readFile("doc.txt"), "a\nb\n");
             EXPECT_EQ(readFile(file), big);
         }
@@ -159,7 +160,7 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
             EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
             run("dismiss");
             EXPECT_THAT(rows(), ElementsAre("a", "b"));
-            EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+            EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
         }
         EXPECT_GE(failures, 2) << "the fault reached no allocation of the load";
     }
@@ -171,7 +172,7 @@ TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
     writeFile("big.txt", numbered(40000));
     startOn("a\nb\n");
     focusRow(0);
-    size_t records = view().undoStack.size();
+    size_t records = view().document.undoStack().size();
     int failures = 0;
     for (int skip = 0; skip < 64; ++skip) {
         faults::failAllocation(1u << 20, skip);
@@ -181,7 +182,7 @@ TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
         faults::clear();
         if (!failed) {
             EXPECT_EQ(view().rowCount(), 40002u);
-            EXPECT_TRUE(view().modified);
+            EXPECT_TRUE(view().document.isModified());
             view().undo();
             EXPECT_THAT(rows(), ElementsAre("a", "b")) << "one Undo takes them out";
             break;
@@ -191,8 +192,8 @@ TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
         EXPECT_EQ(lastMessage(mark), message("Can't open file:" + path("big.txt")));
         run("dismiss");
         EXPECT_THAT(rows(), ElementsAre("a", "b"));
-        EXPECT_EQ(view().undoStack.size(), records);
-        EXPECT_FALSE(view().modified);
+        EXPECT_EQ(view().document.undoStack().size(), records);
+        EXPECT_FALSE(view().document.isModified());
         EXPECT_EQ(view().selectedIndex(), 0);
     }
     // Reading and inserting the lines alone, without their records, has
@@ -307,7 +308,7 @@ TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
             ASSERT_EQ(link(target.c_str(), path("work/other-name.txt").c_str()), 0);
         }
         ino_t inode = statOf(target).st_ino;
-        editor().mainScreen->fileName = "before.txt";
+        DocumentProbe::setFileName(view().document, "before.txt");
         c.arm(target);
         size_t mark = traceMark();
         bool saved = editor().mainScreen->saveFile(target);
@@ -324,7 +325,7 @@ TEST_F(FileFaultTest, SaveFaultsLeaveTheOldFileOrTheNewOneWhole) {
         } else {
             EXPECT_EQ(lastMessage(mark), "");
         }
-        EXPECT_EQ(editor().mainScreen->fileName, saved ? target : "before.txt");
+        EXPECT_EQ(editor().mainScreen->fileName(), saved ? target : "before.txt");
         std::string now = readFile("work/" + c.name);
         EXPECT_TRUE(now == old || now == text) << "neither old nor new: " << now.size() << " bytes";
         EXPECT_EQ(now, c.renamed ? text : old);
@@ -366,7 +367,7 @@ TEST_F(FileFaultTest, ARewriteInPlaceCutPartWayKeepsAWholeCopyAndSaysWhere) {
     run("dismiss");
     EXPECT_EQ(readFile("state/saves/" + copies[0]), text);
     EXPECT_EQ(statOf(copy).st_mode & 07777, 0600u) << "the copy is the user's alone";
-    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
     // The next save that succeeds leaves no copy behind.
     ASSERT_TRUE(editor().mainScreen->saveFile(target));
     EXPECT_EQ(readFile("work/second.txt"), text);

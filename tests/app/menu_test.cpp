@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/filecommands.h"
+#include "app/callbacks.h"
+#include "app/commands/filecommands.h"
 #include "tests/app/editor_harness.h"
+#include "tests/support/document_probe.h"
 
 using ::testing::ElementsAre;
 
@@ -118,12 +120,12 @@ TEST_F(MenuTest, EntriesFollowTheEditorState) {
     startOn("a\nb\n");
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.what);
-        view().currentItem = c.currentRow ? RowRef::at(1) : nullptr;
+        view().currentItem = c.currentRow ? RowRef::at(1) : RowRef();
         editor().mainScreen->outlineEnabled = c.outline;
         editor().mainScreen->indentation = c.indentation;
         editor().mainScreen->openLast = c.openLast;
-        view().undoStack.clear();
-        if (c.undo) view().undoStack.push_back({0, 0, 0, "a"});
+        DocumentProbe::clearHistory(view().document);
+        if (c.undo) view().document.pushUndo({undoEdit, 0, 0, "a"});
         editor().mainScreen->updateMenuStates();
         std::vector<int> kinds = {
             editor().menu.mainMenu[mainEditLine].type,
@@ -200,7 +202,7 @@ TEST_F(MenuTest, IndicesWithoutACommandDoNothing) {
     size_t mark = traceMark();
     for (int index : {14, 21, 32, -1, 1000}) menu_handler(index);
     EXPECT_EQ(rows(), before);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
     EXPECT_EQ(countSince(mark, "OpenKeyboard"), 0);
     EXPECT_EQ(countSince(mark, "Message"), 0);
 }
@@ -223,13 +225,13 @@ TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
     editor().menu.addRecentFile(path("gone.txt"));
     editor().menu.addRecentFile(path("b.txt"));
     editor().menu.addRecentFile(path("a.txt"));
-    view().undoStack.push_back({0, 0, 0, "old"});
+    view().document.pushUndo({undoEdit, 0, 0, "old"});
 
     size_t mark = traceMark();
     menu_handler(23);  // b.txt, the second
     EXPECT_THAT(rows(), ElementsAre("b1"));
-    EXPECT_EQ(editor().mainScreen->fileName, path("b.txt"));
-    EXPECT_TRUE(view().undoStack.empty());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("b.txt"));
+    EXPECT_TRUE(view().document.undoStack().empty());
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt"), path("a.txt"), path("gone.txt")}));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
 
@@ -238,7 +240,7 @@ TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
     EXPECT_TRUE(tracedSince(
         mark, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("b1"));
-    EXPECT_EQ(editor().mainScreen->fileName, path("b.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("b.txt"));
     EXPECT_EQ(recent(), (std::vector<std::string>{path("b.txt"), path("a.txt"), path("gone.txt")}));
     // In every case the screen is repainted.
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -282,16 +284,16 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         editor().mainScreen->setLineNumbers(true);
         focusRow(1);
         view().currentItem = RowRef::at(1);
-        view().undoStack.push_back({0, 1, 0, "x"});
+        view().document.pushUndo({undoEdit, 1, 0, "x"});
         size_t mark = traceMark();
         menu_handler(c.action);
         EXPECT_THAT(rows(), ElementsAre(c.out, "second"));
         // No file name or label changes; the current row stays; one
         // repaint. A row that changed is a change Quit asks about, with a
         // record and its group; an unchanged text makes none.
-        EXPECT_EQ(view().undoStack.size(), c.out != c.in ? 3u : 1u);
-        EXPECT_EQ(view().modified, c.out != c.in);
-        EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+        EXPECT_EQ(view().document.undoStack().size(), c.out != c.in ? 3u : 1u);
+        EXPECT_EQ(view().document.isModified(), c.out != c.in);
+        EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
         EXPECT_THAT(labels(), ElementsAre("1", "2"));
         EXPECT_EQ(view().currentItem.index(), 1);
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -299,7 +301,7 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         // One Undo takes the conversion back and leaves the older record.
         view().undo();
         EXPECT_THAT(rows(), ElementsAre(c.in, "second"));
-        EXPECT_EQ(view().undoStack.size(), 1u);
+        EXPECT_EQ(view().document.undoStack().size(), 1u);
     }
 }
 
@@ -330,22 +332,22 @@ TEST_F(MenuTest, InsertFileAfterRepaintsOnceAndOneUndoTakesItBack) {
     EXPECT_EQ(view().rowLabel(0), "   1");
     EXPECT_EQ(view().rowLabel(5002), "5003");
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    EXPECT_EQ(view().undoStack.size(), 5001u);
-    EXPECT_TRUE(view().modified);
-    EXPECT_EQ(editor().mainScreen->fileName, path("doc.txt"));
+    EXPECT_EQ(view().document.undoStack().size(), 5001u);
+    EXPECT_TRUE(view().document.isModified());
+    EXPECT_EQ(editor().mainScreen->fileName(), path("doc.txt"));
     // The failed import changes nothing and records nothing.
     mark = traceMark();
     importChosenPath(editor(), path("missing.txt"));
     EXPECT_TRUE(tracedSince(
         mark, "Message 4 \"Error\" \"Can't open file:" + path("missing.txt") + "\" 50000"));
     EXPECT_EQ(view().rowCount(), 5003u);
-    EXPECT_EQ(view().undoStack.size(), 5001u);
+    EXPECT_EQ(view().document.undoStack().size(), 5001u);
     // One Undo, one repaint, and the document is the file's again.
     mark = traceMark();
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("a", "b", "c"));
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().document.isModified());
 }
 
 }  // namespace

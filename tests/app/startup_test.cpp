@@ -21,8 +21,8 @@ TEST_F(StartupTest, WithoutAFileTheDocumentIsTheHintRow) {
     start();
     ASSERT_NE(editor().mainScreen, nullptr);
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
-    EXPECT_EQ(editor().mainScreen->fileName, "");
-    EXPECT_FALSE(view().modified);
+    EXPECT_EQ(editor().mainScreen->fileName(), "");
+    EXPECT_FALSE(view().document.isModified());
     // The hint is an ordinary row: saving writes it as the only line.
     ASSERT_TRUE(editor().mainScreen->saveFile(path("hint.txt")));
     EXPECT_EQ(readFile("hint.txt"), "Long OK or Long tap for menu\n");
@@ -82,7 +82,7 @@ TEST_F(StartupTest, CommandLineChoosesFileLineAndSelectMode) {
         start(args);
         ASSERT_NE(editor().mainScreen, nullptr);
         EXPECT_EQ(rows(), c.rows);
-        EXPECT_EQ(editor().mainScreen->fileName, expand(c.fileName, dir()));
+        EXPECT_EQ(editor().mainScreen->fileName(), expand(c.fileName, dir()));
         EXPECT_EQ(view().selectedIndex(), c.selected);
         EXPECT_EQ(editor().mainScreen->selectMode, c.selectMode);
         if (!c.message.empty()) {
@@ -90,7 +90,7 @@ TEST_F(StartupTest, CommandLineChoosesFileLineAndSelectMode) {
         } else {
             EXPECT_EQ(countSince(0, "Message"), 0);
         }
-        EXPECT_FALSE(view().modified);
+        EXPECT_FALSE(view().document.isModified());
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(StartupTest, OpenLastReopensTheFirstRecentFile) {
               "OpenLast=1\nRF0=" + path("last.txt") + "\nRF1=" + path("other.txt") + "\n");
     start();
     EXPECT_THAT(rows(), ElementsAre("one", "two"));
-    EXPECT_EQ(editor().mainScreen->fileName, path("last.txt"));
+    EXPECT_EQ(editor().mainScreen->fileName(), path("last.txt"));
     EXPECT_TRUE(editor().mainScreen->openLast);
     EXPECT_EQ(editor().menu.optionsMenu[optionsOpenLast].type, ITEM_BULLET);
     ASSERT_NE(editor().menu.recentFiles[0].text, nullptr);
@@ -184,7 +184,7 @@ TEST_F(StartupTest, RecentFileThatIsGoneKeepsTheHintRow) {
     EXPECT_TRUE(
         tracedSince(0, "Message 4 \"Error\" \"Can't open file:" + path("gone.txt") + "\" 50000"));
     EXPECT_THAT(rows(), ElementsAre("Long OK or Long tap for menu"));
-    EXPECT_EQ(editor().mainScreen->fileName, "");
+    EXPECT_EQ(editor().mainScreen->fileName(), "");
     // It stays in the list.
     ASSERT_NE(editor().menu.recentFiles[0].text, nullptr);
     EXPECT_EQ(std::string(editor().menu.recentFiles[0].text), path("gone.txt"));
@@ -235,7 +235,7 @@ TEST_F(StartupTest, QuitModifiedAsksAndNoKeepsEverything) {
     start({path("a.txt")});
     holdOkOn(0);
     run("menu Edit > Delete");
-    ASSERT_TRUE(view().modified);
+    ASSERT_TRUE(view().document.isModified());
     size_t mark = traceMark();
     run("hold OK");
     run("menu File > Quit");

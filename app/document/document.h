@@ -1,0 +1,171 @@
+// The document: its lines, their undo history, the mark of the text its
+// file holds, and the file's name. It knows no view: the document view,
+// and whatever else follows the text (a recovery journal), observe it
+// through its signals. Every change to the text goes through it, and so
+// does every change to the changed mark (modified).
+#ifndef KESTO_APP_DOCUMENT_DOCUMENT_H
+#define KESTO_APP_DOCUMENT_DOCUMENT_H
+
+#include <sigc++/sigc++.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/document/linestore.h"
+#include "app/document/undorecord.h"
+
+// A row of the document by its position, or none. The document keeps the
+// references it was given (Document::keep) on their lines while rows are
+// inserted or removed before them, and clears one when its line goes.
+class RowRef {
+public:
+    RowRef() = default;
+    static RowRef at(int index) {
+        RowRef r;
+        r.index_ = index < 0 ? -1 : index;
+        return r;
+    }
+    explicit operator bool() const { return index_ >= 0; }
+    // -1 for none.
+    int index() const { return index_; }
+    bool operator==(const RowRef& o) const { return index_ == o.index_; }
+    bool operator!=(const RowRef& o) const { return index_ != o.index_; }
+
+private:
+    int index_ = -1;
+};
+
+class Document {
+public:
+    Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The lines.
+    size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    // The row's text; valid until the document changes.
+    std::string_view text(size_t i) const { return lines_.text(i); }
+    // The same bytes as a C string (cut at a zero byte in the line).
+    const char* data(size_t i) const { return lines_.data(i); }
+    // A copy of the row's text, or "" outside the document.
+    std::string string(int i) const;
+
+    // Changes to the text. Each makes the document modified and records
+    // nothing; none shows anything. Out of memory throws std::bad_alloc
+    // with the document as it was.
+    void setText(size_t i, std::string_view text);
+    // at may be size(): appends.
+    void insert(size_t at, std::string_view text);
+    // Moves every line of lines in at position at; lines is left empty.
+    void insert(size_t at, LineStore&& lines);
+    void erase(size_t first, size_t count);
+    // The text becomes lines, read from fileName (empty: none): a text of
+    // its own, with no history, which its file holds. modified stays.
+    void replace(LineStore&& lines, const std::string& fileName);
+
+    // The changes with their undo records, for the commands that change
+    // many rows at once, so that one Undo takes the whole change back.
+    // Inserts the rows of lines at at, an undoInsert record each, then the
+    // undoInsertGroup; nothing for none. Whole or not at all: false, with
+    // the text, the history and both marks as they were, when memory ran
+    // out.
+    bool insertRecorded(size_t at, LineStore&& lines);
+    // The records insertRecorded leaves, for count rows already inserted
+    // at first. When memory runs out for them the rows go again and the
+    // changed mark becomes wasModified, what it was before they came:
+    // false then, with the history as it was.
+    bool recordInserted(size_t first, size_t count, bool wasModified);
+    // Removes rows [first, end), an undoDelete record each, then the
+    // undoDeleteGroup; nothing for none.
+    void eraseRecorded(size_t first, size_t end);
+    // Gives each row in [first, end) the text rewrite makes of it; every
+    // row that changes leaves an undoEdit record with its old text, and
+    // the undoEditGroup follows. How many rows changed (no records for none).
+    size_t rewrite(size_t first, size_t end,
+                   const std::function<std::string(const std::string&)>& rewrite);
+
+    // The history, newest last.
+    const std::vector<UndoRecord>& undoStack() const { return undoStack_; }
+    // Pushes r as the newest record. A change made below the clean mark
+    // (after undoing past it) leaves no depth at which the text is the
+    // file's.
+    void pushUndo(const UndoRecord& r);
+    void pushUndo(UndoRecord&& r);
+    void record(UndoKind kind, int row, int count, const std::string& text);
+    // Reverts the newest record (a group with its members, a pair's two
+    // halves); false, with nothingToUndo told, when there is none.
+    bool undo();
+
+    // Whether Quit must ask: the text differs from the one last saved by
+    // the Save command, or the line editor opened since.
+    bool isModified() const { return modified_; }
+    // The line editor opened: a change, even when the edit is cancelled.
+    void lineEditOpened();
+    // How a save moves the changed mark. The Save command clears it; a
+    // quick save and an autosave only record that the file holds this
+    // text (Undo back to it makes the text the file's again), so that Quit
+    // still asks about changes made since the person last saved.
+    enum class Save { command, quiet };
+    // The text was written to path.
+    void saved(const std::string& path, Save how);
+    // The file was overwritten with other text (a subtree exported onto
+    // it): no Undo brings back a text the file holds.
+    void fileOverwritten();
+
+    const std::string& fileName() const { return fileName_; }
+
+    // The row line commands act on, or none; kept on its line.
+    RowRef currentItem;
+    // Keeps ref on its line as currentItem is kept, until release; ref
+    // must outlive the document or be released first.
+    void keep(RowRef& ref);
+    void release(RowRef& ref);
+
+    // What observers hear, with first row and count. changing comes
+    // before rows [first, first + count) change or go, or (count 0)
+    // before rows come at first; the others after the change.
+    sigc::signal<void, size_t, size_t> changing;
+    sigc::signal<void, size_t, size_t> changed;
+    sigc::signal<void, size_t, size_t> inserted;
+    sigc::signal<void, size_t, size_t> removed;
+    // The whole text was replaced (replace).
+    sigc::signal<void> reset;
+    // A record was pushed; a group's record closes the group.
+    sigc::signal<void, const UndoRecord&> recorded;
+    // A record was undone (a group with its members; each half of a pair,
+    // then the pair), with currentItem where the record puts it.
+    sigc::signal<void, const UndoRecord&> undone;
+    // Undo found the history empty.
+    sigc::signal<void> nothingToUndo;
+
+private:
+    // No depth of the history holds the text the file has.
+    static constexpr size_t noCleanDepth = SIZE_MAX;
+
+    // Undo of the newest record.
+    void undoRecord();
+    void undoRowGroup(const UndoRecord& group);
+    // Tells the observers of rows just inserted, then moves the references.
+    void announceInserted(size_t at, size_t count);
+    // Keeps the references on their lines after count rows came (count > 0)
+    // or went (count < 0) at at.
+    void shiftRefs(size_t at, int64_t count);
+
+    LineStore lines_;
+    std::vector<UndoRecord> undoStack_;
+    // undoStack_'s size when the text last matched its file, or
+    // noCleanDepth when no Undo can bring that text back.
+    size_t cleanDepth_ = 0;
+    bool modified_ = false;
+    std::string fileName_;
+    std::vector<RowRef*> refs_;
+
+    friend struct DocumentProbe;
+};
+
+#endif

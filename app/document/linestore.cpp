@@ -1,0 +1,213 @@
+#include "app/document/linestore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "app/document/fenwick.h"
+
+namespace {
+
+// Lines per block: inserting or removing a line moves at most this many
+// records, and a block is the unit the sums are kept for.
+constexpr size_t kBlockLines = 1024;
+// The smallest and largest block of text bytes asked for at a time.
+constexpr size_t kMinChunk = size_t{64} << 10;
+constexpr size_t kMaxChunk = size_t{16} << 20;
+
+}  // namespace
+
+LineStore::LineStore() { rebuildSums(); }
+LineStore::LineStore(LineStore&&) noexcept = default;
+LineStore& LineStore::operator=(LineStore&&) noexcept = default;
+LineStore::~LineStore() = default;
+
+void LineStore::locate(size_t i, size_t& block, size_t& offset) const {
+    fenwick::locate(countSum_, blocks_.size(), count_, i, hintBlock_, hintStart_, block, offset,
+                    [this](size_t b) { return blocks_[b].lines.size(); });
+}
+
+const LineStore::Line& LineStore::line(size_t i) const {
+    size_t b, o;
+    locate(i, b, o);
+    return blocks_[b].lines[o];
+}
+
+LineStore::Line& LineStore::line(size_t i) {
+    size_t b, o;
+    locate(i, b, o);
+    return blocks_[b].lines[o];
+}
+
+std::string_view LineStore::text(size_t i) const {
+    const Line& l = line(i);
+    return std::string_view(l.data, l.size);
+}
+
+const char* LineStore::data(size_t i) const { return line(i).data; }
+
+const char* LineStore::store(std::string_view text) {
+    if (text.size() >= (uint32_t{1} << 31)) throw std::length_error("line too long");
+    size_t need = text.size() + 1;
+    if (chunks_.empty() || chunkSize_ - chunkUsed_ < need) {
+        size_t size = std::min(kMaxChunk, std::max(kMinChunk, heldBytes_ / 4));
+        size = std::max(size, need);
+        chunks_.push_back(std::unique_ptr<char[]>(new char[size]));
+        chunkSize_ = size;
+        chunkUsed_ = 0;
+    }
+    char* p = chunks_.back().get() + chunkUsed_;
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
+    chunkUsed_ += need;
+    heldBytes_ += need;
+    return p;
+}
+
+void LineStore::released(const Line& l) { liveBytes_ -= size_t{l.size} + 1; }
+
+void LineStore::rebuildSums() {
+    hintBlock_ = npos;
+    size_t n = blocks_.size();
+    countSum_.assign(n + 1, 0);
+    for (size_t b = 0; b < n; ++b) countSum_[b + 1] = static_cast<int64_t>(blocks_[b].lines.size());
+    fenwick::build(countSum_);
+}
+
+void LineStore::addToSums(size_t block, int64_t lines) {
+    if (!lines) return;
+    fenwick::add(countSum_, block, lines);
+    hintBlock_ = npos;
+}
+
+void LineStore::balance(size_t block) {
+    std::vector<Line>& lines = blocks_[block].lines;
+    if (lines.size() <= 2 * kBlockLines) return;
+    Block tail;
+    tail.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(kBlockLines), lines.end());
+    lines.resize(kBlockLines);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
+    rebuildSums();
+}
+
+void LineStore::append(std::string_view text) { insert(count_, text); }
+
+void LineStore::insert(size_t at, std::string_view text) {
+    at = std::min(at, count_);
+    if (blocks_.empty() || (at == count_ && blocks_.back().lines.size() >= kBlockLines)) {
+        blocks_.emplace_back();
+        try {
+            rebuildSums();
+        } catch (...) {
+            blocks_.pop_back();
+            rebuildSums();
+            throw;
+        }
+    }
+    size_t b, o;
+    locate(at, b, o);
+    std::vector<Line>& lines = blocks_[b].lines;
+    const char* p = store(text);
+    // If this throws, the bytes just stored are only wasted, never shown.
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(o),
+                 Line{p, static_cast<uint32_t>(text.size())});
+    ++count_;
+    liveBytes_ += text.size() + 1;
+    addToSums(b, 1);
+    balance(b);
+}
+
+void LineStore::insert(size_t at, LineStore&& other) {
+    if (other.empty()) return;
+    if (empty()) {
+        *this = std::move(other);
+        return;
+    }
+    at = std::min(at, count_);
+    size_t b, o;
+    locate(at, b, o);
+    // Everything that allocates comes first: out of memory, both stores
+    // stay as they were.
+    std::vector<Block> merged;
+    merged.reserve(blocks_.size() + other.blocks_.size() + 1);
+    Block left, right;
+    std::vector<Line>& split = blocks_[b].lines;
+    left.lines.assign(split.begin(), split.begin() + static_cast<std::ptrdiff_t>(o));
+    right.lines.assign(split.begin() + static_cast<std::ptrdiff_t>(o), split.end());
+    chunks_.reserve(chunks_.size() + other.chunks_.size());
+    size_t sums = merged.capacity() + 1;
+    countSum_.reserve(sums);
+
+    for (size_t k = 0; k < b; ++k) merged.push_back(std::move(blocks_[k]));
+    if (!left.lines.empty()) merged.push_back(std::move(left));
+    for (Block& ob : other.blocks_)
+        if (!ob.lines.empty()) merged.push_back(std::move(ob));
+    if (!right.lines.empty()) merged.push_back(std::move(right));
+    for (size_t k = b + 1; k < blocks_.size(); ++k) merged.push_back(std::move(blocks_[k]));
+    blocks_ = std::move(merged);
+    // The other store's bytes stay where they are and become ours; new
+    // lines go on in our own last chunk, which stays last.
+    for (auto& c : other.chunks_) chunks_.insert(chunks_.end() - 1, std::move(c));
+    count_ += other.count_;
+    liveBytes_ += other.liveBytes_;
+    heldBytes_ += other.heldBytes_;
+    other.blocks_.clear();
+    other.chunks_.clear();
+    other.count_ = other.liveBytes_ = other.heldBytes_ = 0;
+    other.chunkUsed_ = other.chunkSize_ = 0;
+    other.rebuildSums();
+    rebuildSums();
+}
+
+void LineStore::setText(size_t i, std::string_view text) {
+    if (i >= count_) return;
+    size_t b, o;
+    locate(i, b, o);
+    Line& l = blocks_[b].lines[o];
+    const char* p = store(text);
+    released(l);
+    l = Line{p, static_cast<uint32_t>(text.size())};
+    liveBytes_ += text.size() + 1;
+    compactIfWasteful();
+}
+
+void LineStore::erase(size_t first, size_t count) {
+    if (first >= count_ || count == 0) return;
+    count = std::min(count, count_ - first);
+    size_t b, o;
+    locate(first, b, o);
+    bool emptied = fenwick::eraseRuns(
+        blocks_, b, o, count, [](Block& k) -> std::vector<Line>& { return k.lines; },
+        [this](size_t k, size_t at, size_t n) {
+            std::vector<Line>& lines = blocks_[k].lines;
+            for (size_t j = at; j < at + n; ++j) released(lines[j]);
+            addToSums(k, -static_cast<int64_t>(n));
+        });
+    count_ -= count;
+    if (emptied) rebuildSums();
+    compactIfWasteful();
+}
+
+void LineStore::clear() { *this = LineStore(); }
+
+void LineStore::compactIfWasteful() {
+    size_t waste = heldBytes_ - liveBytes_;
+    if (waste <= std::max(liveBytes_, size_t{4} << 20)) return;
+    // Without the memory for a fresh copy the old bytes simply stay.
+    std::unique_ptr<char[]> fresh(new (std::nothrow) char[std::max<size_t>(liveBytes_, 1)]);
+    if (!fresh) return;
+    char* p = fresh.get();
+    for (Block& b : blocks_) {
+        for (Line& l : b.lines) {
+            std::memcpy(p, l.data, size_t{l.size} + 1);
+            l.data = p;
+            p += size_t{l.size} + 1;
+        }
+    }
+    chunks_.clear();
+    chunks_.push_back(std::move(fresh));
+    chunkSize_ = chunkUsed_ = std::max<size_t>(liveBytes_, 1);
+    heldBytes_ = liveBytes_;
+}
