@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/links.h"
+#include "app/commands/links.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host/emulator.h"
 #include "platform/inkview.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "app/document/cmdline.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

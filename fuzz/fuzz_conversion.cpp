@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/codepages.h"
-#include "app/conversion.h"
-#include "app/editor.h"
-#include "app/mainscreen.h"
-#include "app/textdisplay.h"
+#include "app/commands/conversion.h"
+#include "app/document/codepages.h"
+#include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
+#include "app/view/textdisplay.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PBTextDisplay& view = editor().mainScreen->textDisplay;
     std::vector<std::string> before;
     for (size_t i = 0; i < view.rowCount(); ++i) before.emplace_back(view.rowText(i));
-    size_t records = view.undoStack.size();
+    size_t records = view.document.undoStack().size();
     convertDocument(view, name, toUnicode);
     fuzz::check(view.rowCount() == before.size(), "as many rows");
     for (size_t i = 0; i < before.size(); ++i)
         fuzz::check(view.rowText(i) == convertRow(before[i], table, toUnicode),
                     "each row converted");
-    if (view.undoStack.size() > records) {
+    if (view.document.undoStack().size() > records) {
         view.undo();
         for (size_t i = 0; i < before.size(); ++i)
             fuzz::check(view.rowText(i) == before[i], "one Undo takes it back");

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/cmdline.h"
-#include "app/links.h"
-#include "app/outline.h"
+#include "app/commands/links.h"
+#include "app/document/cmdline.h"
+#include "app/document/outline.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

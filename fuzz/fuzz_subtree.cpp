@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
-#include "app/mainscreen.h"
-#include "app/outline.h"
-#include "app/paths.h"
-#include "app/subtree.h"
-#include "app/textdisplay.h"
+#include "app/commands/subtree.h"
+#include "app/document/outline.h"
+#include "app/document/paths.h"
+#include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
+#include "app/view/textdisplay.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/cmdline.h"
-#include "app/editor.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
+#include "app/state/editor.h"
 #include "platform/host/emulator.h"
 
 namespace fuzz {

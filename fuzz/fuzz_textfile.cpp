@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/textfile.h"
+#include "app/document/textfile.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
