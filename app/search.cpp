@@ -39,7 +39,9 @@ void SearchDialog::layout() {
     int half = (w - 20) / 2;
     int third = (w - 70) / 3;
     setGeometry(10, top, w - 20, t + 130);
-    searchLabel.setGeometry(20, top + t + 10, 70, 30);
+    // 80, not 70: "Search:" at the default size needs 69 of the 76
+    // pixels its label draws in.
+    searchLabel.setGeometry(20, top + t + 10, 80, 30);
     searchBox.setGeometry(100, top + t + 10, w - 130, 30);
     backwardCheck.setGeometry(20, top + t + 50, half - 20, 30);
     ignoreCaseCheck.setGeometry(10 + half, top + t + 50, half - 20, 30);

@@ -1,5 +1,5 @@
 // Outline mode on large documents, in process on the headless emulator:
-// the outline view of a 10^5-line outline, and Demote and Move Down of a
+// the outline view of a 10^5- and a 10^6-line outline, and Demote and Move Down of a
 // 10^4-line subtree inside a 10^5-line document, each with its Undo.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include "app/outlineview.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ std::string subtreeDocument(long n, long subtree) {
 void BM_OutlineView(benchmark::State& state) {
     long n = state.range(0);
     startEditor(workspace().write("outline.txt", outlineDocument(n)));
+    // As a run without KESTO_TRACE: the view's entries are not traced.
+    host::setTraceKept(false);
     editor().mainScreen->textDisplay.selectIndex(static_cast<int>(n / 2), false);
     for (auto _ : state) {
         outlineAction(editor(), 39);
@@ -67,7 +70,7 @@ void BM_OutlineView(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     resetKesto();
 }
-BENCHMARK(BM_OutlineView)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The builder alone, without the table's copy into the contents view.
 void BM_OutlineBuild(benchmark::State& state) {

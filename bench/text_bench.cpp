@@ -83,10 +83,14 @@ void BM_TextRectHeight(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const auto& all = state.range(1) ? asciiRows() : rows();
     size_t i = 0;
+    int64_t bytes = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TextRectHeight(width, all[i++ % all.size()].c_str(), ALIGN_LEFT));
+        const std::string& row = all[i++ % all.size()];
+        benchmark::DoNotOptimize(TextRectHeight(width, row.c_str(), ALIGN_LEFT));
+        bytes += static_cast<int64_t>(row.size());
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_TextRectHeight)->Args({560, 0})->Args({200, 0})->Args({560, 1})->Args({200, 1});
 
@@ -99,19 +103,25 @@ void BM_StringWidth(benchmark::State& state) {
 }
 BENCHMARK(BM_StringWidth);
 
-// Measuring a whole document of 100,000 rows, as scrolling to its end does.
+// Measuring a whole document of 100,000 rows, as scrolling to its end does;
+// argument 1: ASCII rows only.
 void BM_MeasureDocument(benchmark::State& state) {
     openScreen();
-    const auto& all = rows();
+    const auto& all = state.range(0) ? asciiRows() : rows();
+    int64_t bytes = 0;
     for (auto _ : state) {
         int64_t total = 0;
-        for (int r = 0; r < 100000; ++r)
-            total += TextRectHeight(560, all[r % all.size()].c_str(), ALIGN_LEFT) + 6;
+        for (int r = 0; r < 100000; ++r) {
+            const std::string& row = all[r % all.size()];
+            total += TextRectHeight(560, row.c_str(), ALIGN_LEFT) + 6;
+            bytes += static_cast<int64_t>(row.size());
+        }
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_MeasureDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

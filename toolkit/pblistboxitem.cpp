@@ -108,9 +108,11 @@ void PBListBoxItem::draw() {
             image->draw(ix, y + 3, iw, ih, 0);
         }
     } else if (children.empty()) {
-        DrawTextRect(x + lw + 3, y + 3, w - lw - 3, h - 3, text.c_str(), textFlags);
+        // In the width the height was measured for (see measure): 3 pixels
+        // more would let the text wrap onto fewer lines than the row holds.
+        DrawTextRect(x + lw + 3, y + 3, w - lw - 6, h - 3, text.c_str(), textFlags);
     } else {
-        DrawTextRect(x + 3, y + 3, w - lw - 3, h - 3, textWithChildren().c_str(), textFlags);
+        DrawTextRect(x + 3, y + 3, w - lw - 6, h - 3, textWithChildren().c_str(), textFlags);
     }
     if (!label.empty()) {
         FillArea(x, y, lw, h, LGRAY);

@@ -55,6 +55,9 @@ void PBNumericSelector::draw() {
     // Built as a string rather than in a fixed buffer, so that no caption
     // is too long to show.
     std::string line = text + " " + std::to_string(value);
+    // Three cells hold the caption with nine digits; past that the number
+    // alone shows, since it is what the person is typing.
+    if (StringWidth(line.c_str()) > w) line = std::to_string(value);
     DrawTextRect(x, y, w, bar, line.c_str(), ALIGN_LEFT | VALIGN_MIDDLE);
 
     ifont* f = getFont();

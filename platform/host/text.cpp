@@ -9,12 +9,8 @@
 // handle that resolves to them; resetFonts drops them, and a handle finds
 // its face again on its next use.
 //
-// Sizes: a font of size N keeps the line height its face has at N pixels,
-// but its glyphs are drawn at an em of 0.9 N. The toolkit's boxes are too
-// tight for faces drawn at their full size ("Search:" in its 66-pixel label,
-// the keypad's caption with a ten-digit number over three key cells); at
-// 0.9 they hold their texts on one line, and every row keeps the height it
-// would have at N.
+// Sizes: a font of size N has an em of N pixels, as on the device, and a
+// line height of the face's line spacing at N pixels.
 //
 // Layout rules, shared by drawing and measuring:
 // - text is UTF-8; a byte that does not start a valid sequence is one U+FFFD
@@ -79,33 +75,35 @@ struct CharInfo {
     int32_t advance = 0;
 };
 
-// The em, in pixels, of the glyphs of a font of the given size (see the top).
-int emPixels(int size) { return std::max(1, static_cast<int>(std::lround(size * 0.9))); }
-
-// One FreeType face at one size, with its caches. The FreeType face is set
-// to the em of that size.
+// One FreeType face at one pixel size, with its caches.
 class Face {
 public:
     Face(FT_Face ft, int size, bool aa) : ft_(ft), aa_(aa) {
         const FT_Size_Metrics& m = ft->size->metrics;
-        int naturalHeight = static_cast<int>((m.height + 32) >> 6);
-        int naturalAscender = static_cast<int>((m.ascender + 32) >> 6);
-        // The line height of the face at the full size; the glyphs sit in
-        // its middle.
+        int hintedHeight = static_cast<int>((m.height + 32) >> 6);
+        int hintedAscender = static_cast<int>((m.ascender + 32) >> 6);
+        // The unhinted line spacing, rounded once: hinting may round the
+        // ascender and descender apart and add a pixel. The glyphs sit in
+        // the middle of what differs.
         height = ft->units_per_EM > 0
                      ? static_cast<int>(
                            std::lround(static_cast<double>(ft->height) * size / ft->units_per_EM))
-                     : naturalHeight;
-        if (height < naturalHeight) height = naturalHeight;
-        if (height <= 0) height = m.y_ppem;
-        ascender = naturalAscender + (height - naturalHeight) / 2;
+                     : hintedHeight;
+        if (height <= 0) height = hintedHeight > 0 ? hintedHeight : size;
+        ascender = hintedAscender + (height - hintedHeight) / 2;
         glyphs_.resize(ft->num_glyphs > 0 ? static_cast<size_t>(ft->num_glyphs) : 1);
+        for (unsigned c = 1; c < 0x80; ++c) ascii_[c] = info(c == '\t' ? ' ' : c).advance;
     }
     ~Face() { FT_Done_Face(ft_); }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
     FT_Face ft() const { return ft_; }
+
+    // The advance of a byte below 0x80 as text shows it (a tab as a space),
+    // looked up once: the line breaker's hot loop reads only this.
+    int asciiAdvance(unsigned c) const { return ascii_[c]; }
+    const int32_t* asciiAdvances() const { return ascii_.data(); }
 
     const CharInfo& info(uint32_t cp) {
         if (cp < kFlatChars) {
@@ -172,7 +170,20 @@ private:
     std::array<std::unique_ptr<CharInfo[]>, kFlatChars / 256> pages_;
     std::unordered_map<uint32_t, CharInfo> wide_;
     std::vector<std::unique_ptr<Glyph>> glyphs_;  // by glyph index
+    std::array<int32_t, 0x80> ascii_{};
 };
+
+// What the line breaker does with a byte.
+enum ByteKind : uint8_t { kPlain, kSpace, kEnd, kMultibyte };
+
+constexpr std::array<ByteKind, 256> byteKinds() {
+    std::array<ByteKind, 256> k{};
+    for (int c = 0; c < 256; ++c) k[c] = c >= 0x80 ? kMultibyte : kPlain;
+    k[0] = k['\n'] = kEnd;
+    k[' '] = k['\t'] = kSpace;
+    return k;
+}
+constexpr std::array<ByteKind, 256> kByteKinds = byteKinds();
 
 // What a handle's fdata points at: enough to find its face again.
 struct FontData {
@@ -215,7 +226,7 @@ Face* faceFor(const std::string& file, int size, bool aa) {
     FT_Face ft = nullptr;
     if (reg.ft && FT_New_Face(reg.ft, file.c_str(), 0, &ft) == 0) {
         FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
-        if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(emPixels(size))) == 0)
+        if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(size)) == 0)
             face = std::make_unique<Face>(ft, size, aa);
         else
             FT_Done_Face(ft);
@@ -263,6 +274,12 @@ inline uint32_t nextChar(const unsigned char*& p) {
         ++p;
         return c == '\t' ? ' ' : c;
     }
+    // Two-byte sequences (Cyrillic, Greek, accents) are most of the rest.
+    if (c >= 0xC2 && c < 0xE0 && (p[1] & 0xC0) == 0x80) {
+        uint32_t cp = ((c & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+        p += 2;
+        return cp;
+    }
     // Never look past the terminating NUL.
     int avail = 1;
     while (avail < 4 && p[avail]) ++avail;
@@ -286,6 +303,7 @@ void breakLines(Face& face, const char* s, int width, OnLine&& onLine,
                 int64_t maxLines = INT64_MAX) {
     static const char empty[] = "";
     const auto* p = reinterpret_cast<const unsigned char*>(s ? s : empty);
+    const int32_t* ascii = face.asciiAdvances();
     for (int64_t line = 1;; ++line) {
         const bool last = line >= maxLines;
         const unsigned char* begin = p;
@@ -296,26 +314,34 @@ void breakLines(Face& face, const char* s, int width, OnLine&& onLine,
         const unsigned char* breakAt = nullptr;
         int64_t breakWidth = 0;
         int64_t lineWidth = 0;
+        // The last line never wraps.
+        const int64_t limit = last ? INT64_MAX : width;
         for (;;) {
-            if (*p == 0 || *p == '\n') {
-                end = p;
-                lineWidth = content;
-                next = *p ? p + 1 : nullptr;
-                break;
-            }
-            const unsigned char* q = p;
-            uint32_t cp = nextChar(q);
-            int advance = face.info(cp).advance;
-            if (cp == ' ') {
-                x += advance;
-                p = q;
+            const unsigned c = *p;
+            const ByteKind kind = kByteKinds[c];
+            int64_t advance;
+            const unsigned char* q;
+            if (kind == kPlain) {
+                advance = ascii[c];
+                q = p + 1;
+            } else if (kind == kSpace) {
+                x += ascii[c];
+                ++p;
                 if (hasContent) {
                     breakAt = p;
                     breakWidth = content;
                 }
                 continue;
+            } else if (kind == kEnd) {
+                end = p;
+                lineWidth = content;
+                next = c ? p + 1 : nullptr;
+                break;
+            } else {
+                q = p;
+                advance = face.info(nextChar(q)).advance;
             }
-            if (hasContent && !last && x + advance > width) {
+            if (x + advance > limit && hasContent) {
                 end = next = breakAt ? breakAt : p;
                 lineWidth = breakAt ? breakWidth : content;
                 break;
@@ -474,11 +500,13 @@ int StringWidth(const char* s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     int64_t w = 0;
     while (*p) {
-        if (*p == '\n') {
+        const unsigned c = *p;
+        if (c >= 0x80)
+            w += face->info(host::nextChar(p)).advance;
+        else if (c != '\n')
+            w += face->asciiAdvance(*p++);
+        else
             ++p;
-            continue;
-        }
-        w += face->info(host::nextChar(p)).advance;
     }
     return host::clampInt(w);
 }

@@ -118,6 +118,11 @@ void trace(const std::string& line) {
     }
 }
 
+bool tracing() {
+    const TraceState& st = state();
+    return st.keep || st.file;
+}
+
 void setTraceKept(bool on) { state().keep = on; }
 const std::vector<std::string>& traceLines() { return state().lines; }
 void clearTrace() { state().lines.clear(); }

@@ -23,6 +23,9 @@ void openTrace();
 // Appends one line (without its line end) to the trace file, flushed at
 // once so a crash keeps what came before, and to the in-memory copy.
 void trace(const std::string& line);
+// Whether trace lines go anywhere (a file, or the in-memory copy): callers
+// whose lines cost much to build build them only then.
+bool tracing();
 // In-memory copy, for tests; kept only once turned on (emu::reset does),
 // so that a long session in the window does not grow without end.
 void setTraceKept(bool on);

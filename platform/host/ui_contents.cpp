@@ -15,6 +15,7 @@
 // program may free it once it has the answer. Opening copies and traces
 // the table once; drawing looks only at the page shown.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +35,23 @@ struct TocItem {
     int level;
     int page;
     long long position;
-    std::string text;
+    size_t text;  // offset of its NUL-terminated text in the table's texts
+};
+
+// The copied table: its entries, and their texts one after another in one
+// block, since a contents view may hold a million of them.
+struct Toc {
+    std::vector<TocItem> entries;
+    std::string texts;
 };
 
 class Contents : public ContentsUi {
 public:
-    Contents(std::vector<TocItem> entries, long long position, iv_tochandler handler)
-        : entries_(std::move(entries)), handler_(handler), box_(Screen::get().bounds()) {
+    Contents(Toc toc, long long position, iv_tochandler handler)
+        : entries_(std::move(toc.entries)),
+          texts_(std::move(toc.texts)),
+          handler_(handler),
+          box_(Screen::get().bounds()) {
         Rect in = panelInside(box_);
         int footerH = look_.row;
         footer_ = Rect{in.x, in.y + in.h - footerH, in.w, footerH};
@@ -129,7 +140,8 @@ private:
         // Deep levels stop indenting at half the row, so text always shows.
         int indent = std::min(std::max(e.level - 1, 0) * look_.size, r.w / 2);
         int x = r.x + look_.pad + indent;
-        drawLabel(Rect{x, r.y, right - x, r.h}, e.text, look_.regular, fg, ALIGN_LEFT);
+        drawLabel(Rect{x, r.y, right - x, r.h}, texts_.c_str() + e.text, look_.regular, fg,
+                  ALIGN_LEFT);
     }
 
     void drawFooter() const {
@@ -182,6 +194,7 @@ private:
     void answer(long long position) { finishWith("contents", handler_, position); }
 
     std::vector<TocItem> entries_;
+    std::string texts_;
     iv_tochandler handler_;
     Rect box_, footer_;
     UiLook look_ = uiLook();
@@ -194,17 +207,26 @@ private:
 }  // namespace host
 
 void OpenContents(tocentry* toc, int count, long long position, iv_tochandler handler) {
-    host::trace("OpenContents " + std::to_string(count) + " " + std::to_string(position));
-    std::vector<host::TocItem> entries;
+    // A contents view may list a million entries: their lines are made
+    // only for a trace that keeps them.
+    const bool traced = host::tracing();
+    if (traced)
+        host::trace("OpenContents " + std::to_string(count) + " " + std::to_string(position));
+    host::Toc copy;
     if (toc && count > 0) {
-        entries.reserve(static_cast<size_t>(count));
+        copy.entries.reserve(static_cast<size_t>(count));
+        size_t bytes = 0;
+        for (int i = 0; i < count; ++i) bytes += (toc[i].text ? std::strlen(toc[i].text) : 0) + 1;
+        copy.texts.reserve(bytes);
         for (int i = 0; i < count; ++i) {
             const tocentry& t = toc[i];
-            host::trace("  " + std::to_string(t.level) + " " + std::to_string(t.position) + " " +
-                        host::quoted(t.text));
-            entries.push_back(host::TocItem{t.level, t.page, t.position, t.text ? t.text : ""});
+            if (traced)
+                host::trace("  " + std::to_string(t.level) + " " + std::to_string(t.position) +
+                            " " + host::quoted(t.text));
+            copy.entries.push_back(host::TocItem{t.level, t.page, t.position, copy.texts.size()});
+            if (t.text) copy.texts += t.text;
+            copy.texts += '\0';
         }
     }
-    host::UiStack::get().open(
-        std::make_unique<host::Contents>(std::move(entries), position, handler));
+    host::UiStack::get().open(std::make_unique<host::Contents>(std::move(copy), position, handler));
 }

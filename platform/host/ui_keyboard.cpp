@@ -191,7 +191,7 @@ public:
         finish([handler, buffer, text] {
             std::memcpy(buffer, text.data(), text.size());
             buffer[text.size()] = 0;
-            trace("-> keyboard " + quoted(text));
+            if (tracing()) trace("-> keyboard " + quoted(text));
             if (handler) handler(buffer);
         });
     }
@@ -461,8 +461,10 @@ void OpenKeyboard(const char* title, char* buffer, int size, int /*flags*/,
         // A buffer without its zero within size: keep what fits, whole characters only.
         if (text.size() == limit && buffer[limit] != 0) host::dropCutCharacter(text);
     }
-    host::trace("OpenKeyboard " + host::quoted(title) + " " + host::quoted(text) + " " +
-                std::to_string(size));
+    // The text may be a line of megabytes: quoted only for a trace.
+    if (host::tracing())
+        host::trace("OpenKeyboard " + host::quoted(title) + " " + host::quoted(text) + " " +
+                    std::to_string(size));
     if (!buffer || size <= 0) {
         host::Loop::get().post([handler] {
             host::trace("-> keyboard none");

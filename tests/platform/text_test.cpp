@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,61 @@ TEST_F(TextTest, MeasuringEqualsDrawing) {
         EXPECT_GT(ink.y1, kY + height - lh) << "the last measured line is empty";
         EXPECT_GE(ink.x0, kX);
     }
+}
+
+// Whatever the text, font, size and width, DrawTextRect draws exactly the
+// lines TextRectHeight counted: in a box of that height every line slot
+// shows ink, and in a taller box nothing comes after the last of them.
+// The texts have no line ends, so every line holds a letter.
+TEST_F(TextTest, DrawnLinesAreTheMeasuredLinesForRandomTexts) {
+    const char* const words[] = {"a",      "of",        "the",   "line", "wraps",
+                                 "Привет", "мир",       "книга", "I",    "mmmm",
+                                 "ilil",   "editorial", "ёжик",  "W",    "x"};
+    const char* const gaps[] = {" ", " ", " ", "  ", "   ", "\t"};
+    const std::vector<std::string> fonts = {"LiberationSans", "LiberationSerif", "LiberationMono",
+                                            "LiberationSans-Bold"};
+    std::mt19937 rng(20270103);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int checked = 0;
+    for (int round = 0; round < 600; ++round) {
+        ifont* f = OpenFont(fonts[pick(4)].c_str(), 8 + pick(33), 1);
+        ASSERT_NE(f, nullptr);
+        SetFont(f, BLACK);
+        std::string text(pick(3) == 0 ? pick(3) : 0, ' ');  // sometimes indented
+        int tokens = 1 + pick(14);
+        for (int t = 0; t < tokens; ++t) {
+            if (t) text += gaps[pick(6)];
+            if (pick(8) == 0) {
+                text += std::string(10 + pick(40), pick(2) ? 'n' : 'w');  // a long word
+            } else {
+                text += words[pick(15)];
+            }
+        }
+        if (pick(3) == 0) text += std::string(1 + pick(4), ' ');  // trailing spaces
+        // Narrow boxes break long words between letters; a box narrower than
+        // a letter would clip away the ink this test looks for.
+        int w = pick(4) == 0 ? 40 + pick(40) : 40 + pick(520);
+        int line = f->height;
+        int height = TextRectHeight(w, text.c_str(), ALIGN_LEFT);
+        ASSERT_EQ(height % line, 0);
+        int lines = height / line;
+        if (kY + height + 2 * line > Screen::get().height()) continue;
+        SCOPED_TRACE(testing::Message() << f->name << " " << f->size << ", width " << w << ": "
+                                        << host::quoted(text.c_str()));
+        // The middle half of a slot, where every letter has ink.
+        auto inked = [&](int slot) {
+            Ink ink = inkOf(Rect{0, kY + slot * line + line / 4, Screen::get().width(), line / 2});
+            return !ink.empty();
+        };
+        ClearScreen();
+        DrawTextRect(kX, kY, w, height, text.c_str(), ALIGN_LEFT);
+        for (int slot = 0; slot < lines; ++slot) EXPECT_TRUE(inked(slot)) << "line " << slot;
+        ClearScreen();
+        DrawTextRect(kX, kY, w, height + 2 * line, text.c_str(), ALIGN_LEFT);
+        EXPECT_FALSE(inked(lines)) << "a line more than measured";
+        ++checked;
+    }
+    EXPECT_GT(checked, 400);
 }
 
 TEST_F(TextTest, AlignmentPlacesTheLineInTheRectangle) {

@@ -431,9 +431,15 @@ TEST_F(MenuTest, EveryListStaysOnTheScreenInEveryOrientation) {
                 emu::key(KEY_RIGHT);
                 ASSERT_EQ(emu::openUi(), "menu");
                 uitest::Pixels after = uitest::glass();
-                // What the submenu covers of the backdrop.
+                // What the submenu covers of the backdrop. The root menu's
+                // pixels are left out: an antialiased edge of its text may be
+                // the backdrop's grey, and its highlight has moved.
+                uitest::Pixels backdropShown = top;
+                for (int y = std::max(root.y0, 0); y <= root.y1 && y < h; ++y)
+                    for (int x = std::max(root.x0, 0); x <= root.x1 && x < w; ++x)
+                        backdropShown[static_cast<size_t>(y) * w + x] = 0;
                 uitest::Box sub = uitest::boxWhere(
-                    top, after, [](int a, int b) { return a == kGrey && b != kGrey; });
+                    backdropShown, after, [](int a, int b) { return a == kGrey && b != kGrey; });
                 ASSERT_FALSE(sub.empty());
                 bool right = sub.x0 > root.x1 - 2, left = sub.x1 < root.x0 + 2;
                 if (right) sub.x0 = root.x1 - 1;  // the border it shares

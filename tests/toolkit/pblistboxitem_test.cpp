@@ -66,7 +66,31 @@ TEST_F(ListItemTest, EmptyRowIsOneLineHighWithItsTextThreePixelsIn) {
     EXPECT_EQ(row->getHeight(), h);
     EXPECT_EQ(row->x, 24);
     EXPECT_EQ(row->y, 38);
-    EXPECT_TRUE(has(lines, call("DrawTextRect", 27, 41, 381, h - 3, "0x1 \"\"")));
+    EXPECT_TRUE(has(lines, call("DrawTextRect", 27, 41, 378, h - 3, "0x1 \"\"")));
+}
+
+// A text that fits the 381 pixels right of the margin but not the 378 it is
+// measured in: the row is two lines high, and its second line shows ink
+// (drawn in 381 pixels it would stand on one line over an empty one).
+TEST_F(ListItemTest, TextIsDrawnOnTheLinesItsHeightWasMeasuredFor) {
+    std::string text;
+    for (int wide = 0; wide < 40 && text.empty(); ++wide) {
+        for (int narrow = 0; narrow < 120 && text.empty(); ++narrow) {
+            std::string s = "a " + std::string(wide, 'm') + std::string(narrow, 'i');
+            int w = stringWidth(s);
+            if (w > 378 && w <= 381) text = s;
+        }
+    }
+    ASSERT_FALSE(text.empty()) << "no text of that width in this font";
+    PBListBoxItem* row = list.addItem(text, "", 1);
+    int line = textHeight(1000, "I");
+    list.update(false);
+    ASSERT_EQ(row->getHeight(), 2 * line + 6);
+    bool secondLineInked = false;
+    for (int y = row->y + 3 + line; y < row->y + 3 + 2 * line && !secondLineInked; ++y)
+        for (int x = row->x + 3; x < row->x + row->getWidth() - 1; ++x)
+            if (emu::pixel(x, y) < 128) secondLineInked = true;
+    EXPECT_TRUE(secondLineInked) << "the row's second line is empty";
 }
 
 TEST_F(ListItemTest, LabelTakesAGreyColumnOfItsOwnWidth) {
@@ -79,7 +103,7 @@ TEST_F(ListItemTest, LabelTakesAGreyColumnOfItsOwnWidth) {
     EXPECT_EQ(h, textHeight(384 - lw - 6, "text") + 6);
     std::string fill = call("FillArea", 24, 38, lw, h, "0xaaaaaa");
     std::string label = call("DrawTextRect", 25, 41, lw, h - 3, "0x4 \" 12\"");
-    std::string text = call("DrawTextRect", 24 + lw + 3, 41, 384 - lw - 3, h - 3, "0x1 \"text\"");
+    std::string text = call("DrawTextRect", 24 + lw + 3, 41, 384 - lw - 6, h - 3, "0x1 \"text\"");
     auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l); };
     ASSERT_TRUE(has(lines, fill) && has(lines, label) && has(lines, text));
     EXPECT_LT(at(text), at(fill)) << "the column is drawn over the row's background";
@@ -172,7 +196,7 @@ TEST_F(ListItemTest, RowWithChildrenShowsTheirTextsAfterItsOwn) {
     int h = textHeight(378, shown) + 6;
     EXPECT_EQ(row->getHeight(), h);
     std::string drawn =
-        "DrawTextRect 27 41 381 " + std::to_string(h - 3) + " 0x1 \"" + shown + "\"";
+        "DrawTextRect 27 41 378 " + std::to_string(h - 3) + " 0x1 \"" + shown + "\"";
     EXPECT_TRUE(has(lines, drawn)) << drawn;
     second.setText("short");
     EXPECT_EQ(row->getHeight(), textHeight(378, "own first short") + 6);

@@ -147,10 +147,10 @@ TEST_F(KeypadTest, CaptionBarShowsTheCaptionAndTheNumber) {
                                  " 0x21 \"Go to Line: 12\"");
 }
 
-// The widest caption the editor can show, a ten-digit line number, stands
-// whole on the bar's one line: the bar looks as the caption drawn alone in
-// a wider box would, and that drawing ends inside the keypad.
-TEST_F(KeypadTest, ACaptionWithTenDigitsStandsWholeOnTheBar) {
+// The widest caption the editor can show, with a ten-digit line number, is
+// wider than the keypad: the number stands whole on the bar's one line (the
+// bar looks as the number drawn alone in a wider box would), inside the keypad.
+TEST_F(KeypadTest, ACaptionWithTenDigitsShowsTheWholeNumberOnTheBar) {
     open();
     keypad.value = 214748364;
     typeKeys({"7"});
@@ -167,9 +167,11 @@ TEST_F(KeypadTest, ACaptionWithTenDigitsStandsWholeOnTheBar) {
 
     FillArea(x0, keypad.y, 600 - x0, bar, BLACK);
     SetFont(PBWidget::captionFont, WHITE);
-    DrawTextRect(x0, keypad.y, 600 - x0, bar, "Go to Line: 2147483647", ALIGN_LEFT | VALIGN_MIDDLE);
+    // Caption and number are wider than three cells: the number shows alone.
+    ASSERT_GT(StringWidth("Go to Line: 2147483647"), x1 - x0);
+    DrawTextRect(x0, keypad.y, 600 - x0, bar, "2147483647", ALIGN_LEFT | VALIGN_MIDDLE);
     PartialUpdate(x0, keypad.y, 600 - x0, bar);
-    EXPECT_EQ(shown, barPixels(x1)) << "the caption is not on the bar's line as a whole";
+    EXPECT_EQ(shown, barPixels(x1)) << "the number is not on the bar's line as a whole";
     for (int y = keypad.y; y < keypad.y + bar; ++y)
         for (int x = x1; x < 600; ++x)
             ASSERT_LT(emu::pixel(x, y), 128) << "the caption runs past the keypad at " << x;
