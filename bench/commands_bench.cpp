@@ -206,7 +206,6 @@ void BM_ShowLineNumbers(benchmark::State& state) {
     Counted c(state);
     for (auto _ : state) {
         editor().mainScreen->setLineNumbers(!view().showLineNumbers);
-        view().showChanges();
     }
 }
 
