@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/linecommands.h"
-#include "app/mainscreen.h"
+#include "app/callbacks.h"
+#include "app/commands/linecommands.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 #include "platform/inkview.h"
+#include "tests/support/textdisplay_probe.h"
 
 namespace {
 
@@ -59,8 +61,8 @@ struct Counted {
         state.ResumeTiming();
     }
     void take(long long& m, long long& l, size_t& u) {
-        m = view().counters.measurements;
-        l = view().counters.layouts;
+        m = TextDisplayProbe::measurements(view());
+        l = TextDisplayProbe::layouts(view());
         const auto& t = emu::trace();
         for (; traced < t.size(); ++traced) updatesSeen += t[traced].rfind("PartialUpdate", 0) == 0;
         u = updatesSeen;

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/editor.h"
-#include "app/mainscreen.h"
+#include "app/view/platformcallbacks.h"
 #include "toolkit/intrange.h"
 
 namespace {
@@ -138,7 +137,7 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
         return;
     }
     heights_.forgetAll();
-    ++counters.layouts;
+    ++counters_.layouts;
     measuredFont_ = f;
     measuredWidth_ = w;
     measuredDigits_ = digits;
@@ -151,14 +150,14 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
     spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
-bool PBTextDisplay::measureEveryRow = false;
+bool PBTextDisplay::measureEveryRow_ = false;
 
 void PBTextDisplay::settle() {
     layout();
     // Rows measured all along have no height only when they changed or a
     // relayout forgot them: measured, the rows above the view keep it
     // where it is.
-    if (measureEveryRow && heights_.unknownTotal() > 0)
+    if (measureEveryRow_ && heights_.unknownTotal() > 0)
         measureRows(0, document.size(), INT64_MAX, true);
 }
 
@@ -167,7 +166,7 @@ int PBTextDisplay::measureRow(size_t i, bool* slack) {
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
-    ++counters.measurements;
+    ++counters_.measurements;
     std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {
@@ -211,14 +210,6 @@ size_t PBTextDisplay::topRow() const {
     // more above the offset does not show, though it lies in the margin.
     int64_t offset = int64_t{scrollOffset} - kRowsBelowClip;
     return offset <= 0 ? 0 : heights_.rowAtOffset(offset, minRowHeight_);
-}
-
-int64_t PBTextDisplay::trueOffset(const std::function<int(size_t)>& heightOf) const {
-    int64_t offset = scrollOffset;
-    for (size_t i = 0, top = topRow(); i < top; ++i) {
-        if (heights_.height(i) < 0) offset += heightOf(i) - minRowHeight_;
-    }
-    return offset;
 }
 
 int64_t PBTextDisplay::rowsTop() { return int64_t{y} + ownCaptionHeight() + 8 - scrollOffset; }
@@ -771,7 +762,7 @@ void PBTextDisplay::editLine(bool copied) {
     std::memcpy(editBuffer.get(), start.data(), start.size());
     editBuffer[start.size()] = '\0';
     document.lineEditOpened();
-    OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, edit_kbd_hndl);
+    OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, platformCallbacks.lineEdited);
 }
 
 void PBTextDisplay::finishEdit(const char* text) {
@@ -782,11 +773,6 @@ void PBTextDisplay::finishEdit(const char* text) {
     }
     editBuffer.reset();
     editBufferSize = 0;
-}
-
-void edit_kbd_hndl(char* text) {
-    Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->textDisplay.finishEdit(text);
 }
 
 void PBTextDisplay::undo() {

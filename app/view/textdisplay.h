@@ -109,22 +109,20 @@ public:
     UndoRecord pendingUndo;
     std::string copiedLine;
 
-    // For tests: every view measures all its rows whenever it places them,
-    // as a list of row widgets does, so that it never counts a row it has
-    // not measured and a changed row is measured with the offset kept.
-    static bool measureEveryRow;
+private:
+    // Tests and benchmarks look inside through it (tests/support).
+    friend struct TextDisplayProbe;
 
-    // The scroll offset with every row above the view measured, given
-    // each row's true height; measures nothing. For tests.
-    int64_t trueOffset(const std::function<int(size_t)>& heightOf) const;
-
-    // What the view has cost since it was made: for benchmarks.
+    // Every view measures all its rows whenever it places them, as a list
+    // of row widgets does: the reference the tests compare the lazy view
+    // with.
+    static bool measureEveryRow_;
+    // What the view has cost since it was made.
     struct Counters {
         long long measurements = 0;  // rows measured
         long long layouts = 0;       // layouts that forgot every height
-    } counters;
+    } counters_;
 
-private:
     // The Document's signals.
     void onChanging(size_t first, size_t count);
     void onChanged(size_t first, size_t count);
@@ -250,9 +248,5 @@ private:
     bool spaceIsDigitWide_ = true;
     int spaceWidth_ = 0;
 };
-
-// The keyboard's completion: finishEdit on the main screen's view; text is
-// the confirmed line, or none.
-void edit_kbd_hndl(char* text);
 
 #endif
