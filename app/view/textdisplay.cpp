@@ -107,6 +107,13 @@ PBTextDisplay::Place PBTextDisplay::placeOnGlass() {
 void PBTextDisplay::keepPlace(const Place& p) {
     if (!p.valid || p.first >= document.size()) return;
     scrollOffset = clampToInt(std::max<int64_t>(0, position(p.first) - p.firstTop));
+    // The first row is placed by its top edge; whether it, or a row after
+    // it, is the one that reaches the glass depends on their own heights,
+    // measured with the offset kept.
+    for (size_t i = p.first, n = document.size(); i < n; ++i) {
+        measureRowsAbove(i, i + 1, INT64_MAX, 0);
+        if (position(i + 1) > int64_t{scrollOffset} - kRowsBelowClip) break;
+    }
     if (p.selectedShown && selected_ >= 0) PBTextDisplay::scrollToIndex(selected_);
 }
 
