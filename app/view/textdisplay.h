@@ -110,6 +110,18 @@ public:
     std::string copiedLine;
 
 private:
+    // The list box's rows as widgets: the document view has none, its rows
+    // are the Document's, so these are not part of it.
+    using PBListBox::addImageItem;
+    using PBListBox::addItem;
+    using PBListBox::insertItemAfter;
+    using PBListBox::insertItemBefore;
+    using PBListBox::items;
+    using PBListBox::removeItem;
+    using PBListBox::scrollToItem;
+    using PBListBox::selectedItem;
+    using PBListBox::selectItem;
+
     // Tests and benchmarks look inside through it (tests/support).
     friend struct TextDisplayProbe;
 
