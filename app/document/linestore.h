@@ -49,6 +49,7 @@ private:
     struct Line {
         const char* data;
     };
+    static_assert(sizeof(Line) == sizeof(const char*), "a line's record is its pointer alone");
     struct Block {
         std::vector<Line> lines;
     };
