@@ -791,6 +791,7 @@ void PBTextDisplay::undo() {
 }
 
 void PBTextDisplay::showChanges() {
-    needsLayout = true;
-    (parent ? parent : this)->update(false);
+    // The view covers the main screen whole: its own repaint is the
+    // screen's, without clearing the screen first for nothing.
+    update(true);
 }

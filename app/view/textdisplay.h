@@ -57,7 +57,7 @@ public:
     // undo".
     void undo();
     // How every command ends: its changes shown in one repaint of the main
-    // screen (the view's parent), with a layout.
+    // screen, which the view covers whole, with a layout.
     void showChanges();
     // The same (line-number labels follow the rows by themselves: each is
     // drawn from its row's position).
