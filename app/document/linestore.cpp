@@ -114,7 +114,21 @@ void LineStore::balance(size_t block) {
     rebuildSums();
 }
 
-void LineStore::append(std::string_view text) { insert(count_, text); }
+void LineStore::append(std::string_view text) {
+    // Loading appends every line: a last block with room takes it without
+    // a look-up or a split.
+    if (blocks_.empty() || blocks_.back().lines.size() >= kBlockLines) {
+        insert(count_, text);
+        return;
+    }
+    std::vector<Line>& lines = blocks_.back().lines;
+    const char* p = store(text);
+    // If this throws, the bytes just stored are only wasted, never shown.
+    lines.push_back(Line{p});
+    ++count_;
+    liveBytes_ += footprint(text.size());
+    addToSums(blocks_.size() - 1, 1);
+}
 
 void LineStore::insert(size_t at, std::string_view text) {
     at = std::min(at, count_);
