@@ -80,7 +80,7 @@ std::string PBTextDisplay::labelOf(size_t i, int digits) {
 // (no row is lower), and so does scrollOffset. What the view shows depends
 // only on measured rows: when a row above the top row is measured,
 // scrollOffset grows by what it added, and nothing on the glass moves.
-// Whatever depends on the true offset (the scroll bar, a relayout, a change
+// Whatever depends on the true offset (the scroll bar, a change
 // above the view) measures first what it needs.
 
 // A relayout keeps the reader's place: the first row on the glass stays
