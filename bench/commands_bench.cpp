@@ -1,4 +1,4 @@
-// Single commands of the editor on documents of 10^4 to 10^6 lines, with
+// Single commands of the editor on documents of 10^4 to 10^7 lines, with
 // line numbers off and on: each command's cost should not grow with the
 // document. Counters give the rows measured and the layouts that forgot
 // every height, per command.
@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/callbacks.h"
 #include "app/commands/linecommands.h"
 #include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
+#include "platform/inkview.h"
 #include "tests/support/textdisplay_probe.h"
 
 namespace {
@@ -169,8 +171,72 @@ void BM_GotoLine(benchmark::State& state) {
     }
 }
 
+// Go to line from the middle to a line and back, the way back not counted.
+void gotoAndBack(benchmark::State& state, int line) {
+    prepare(state);
+    Counted c(state);
+    int middle = static_cast<int>(state.range(0) / 2);
+    for (auto _ : state) {
+        editor().mainScreen->gotoLine(line);
+        c.pause();
+        editor().mainScreen->gotoLine(middle);
+        c.resume();
+    }
+}
+
+void BM_GotoFirst(benchmark::State& state) { gotoAndBack(state, 1); }
+void BM_GotoLast(benchmark::State& state) { gotoAndBack(state, -1); }
+
+void BM_GotoMiddle(benchmark::State& state) {
+    // From the first line to the middle.
+    prepare(state);
+    editor().mainScreen->gotoLine(1);
+    Counted c(state);
+    int middle = static_cast<int>(state.range(0) / 2);
+    for (auto _ : state) {
+        editor().mainScreen->gotoLine(middle);
+        c.pause();
+        editor().mainScreen->gotoLine(1);
+        c.resume();
+    }
+}
+
+// The relayouts, each at the last line, where every row is above the view.
+void BM_ShowLineNumbers(benchmark::State& state) {
+    prepare(state);
+    editor().mainScreen->gotoLine(-1);
+    Counted c(state);
+    for (auto _ : state) {
+        editor().mainScreen->setLineNumbers(!view().showLineNumbers);
+    }
+}
+
+void BM_SelectFont(benchmark::State& state) {
+    prepare(state);
+    editor().mainScreen->gotoLine(-1);
+    Counted c(state);
+    bool serif = true;
+    for (auto _ : state) {
+        std::string spec = serif ? "LiberationSerif,24" : "LiberationSans,20";
+        font_handler(&spec[0]);
+        serif = !serif;
+    }
+}
+
+void BM_Rotate(benchmark::State& state) {
+    prepare(state);
+    editor().mainScreen->gotoLine(-1);
+    Counted c(state);
+    int o = 1;
+    for (auto _ : state) {
+        SetOrientation(o);
+        editor().mainScreen->relayout();
+        o = 1 - o;
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
-    for (long n : {10000L, 100000L, 1000000L})
+    for (long n : {10000L, 1000000L, 10000000L})
         for (int numbers : {0, 1}) b->Args({n, numbers});
     b->ArgNames({"lines", "numbers"})->Unit(benchmark::kMicrosecond);
 }
@@ -183,13 +249,19 @@ BENCHMARK(BM_InsertAfter)->Apply(sizes);
 // power of ten; one line more shows the same commands off the boundary.
 void sizesAndOffTheBoundary(benchmark::internal::Benchmark* b) {
     sizes(b);
-    b->Args({1000001L, 1});
+    for (long n : {10001L, 1000001L, 10000001L}) b->Args({n, 1});
 }
 
 BENCHMARK(BM_Delete)->Apply(sizesAndOffTheBoundary);
 BENCHMARK(BM_UndoDelete)->Apply(sizesAndOffTheBoundary);
 BENCHMARK(BM_UndoInsert)->Apply(sizes);
 BENCHMARK(BM_GotoLine)->Apply(sizes);
+BENCHMARK(BM_GotoFirst)->Apply(sizes);
+BENCHMARK(BM_GotoLast)->Apply(sizes);
+BENCHMARK(BM_GotoMiddle)->Apply(sizes);
+BENCHMARK(BM_ShowLineNumbers)->Apply(sizes);
+BENCHMARK(BM_SelectFont)->Apply(sizes);
+BENCHMARK(BM_Rotate)->Apply(sizes);
 
 }  // namespace
 

@@ -80,18 +80,14 @@ void BM_OutlineBuild(benchmark::State& state) {
     for (auto _ : state) {
         long long position = 0;
         auto entries = buildOutline(
-            view.rowCount(),
-            [&view, scratch = std::string()](size_t i) mutable -> const std::string& {
-                scratch.assign(view.rowText(i));
-                return scratch;
-            },
+            view.rowCount(), [&view](size_t i) { return view.rowText(i); },
             static_cast<size_t>(n / 2), &position);
         benchmark::DoNotOptimize(entries.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
     resetKesto();
 }
-BENCHMARK(BM_OutlineBuild)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // action is 51 (Demote) or 53 (Move Down); undo selects which half is
 // timed: the command, or the Undo that takes it back.

@@ -22,9 +22,12 @@ bool isBullet(char c) { return c == '*' || c == '-' || c == '$' || c == '&'; }
 }  // namespace
 
 std::vector<OutlineEntry> buildOutline(size_t count,
-                                       const std::function<const std::string&(size_t)>& line,
+                                       const std::function<std::string_view(size_t)>& line,
                                        size_t current, long long* position) {
     std::vector<OutlineEntry> out;
+    // About an entry a line: one allocation, whose untouched pages cost
+    // nothing.
+    out.reserve(count);
     int level = 1;
     int previousLevel = -1;
     char previousMark = '\0';  // none
@@ -38,7 +41,7 @@ std::vector<OutlineEntry> buildOutline(size_t count,
             *position = static_cast<long long>(out.size());
             positionSet = true;
         }
-        const std::string& text = line(i);
+        std::string_view text = line(i);
         size_t spaces = leadingSpaces(text);
         size_t at = spaces;
         while (at < text.size() && isBullet(text[at])) ++at;
@@ -84,9 +87,9 @@ std::vector<OutlineEntry> buildOutline(size_t count,
 
         bool pageBreak = first == '@';
         if (pageBreak) {
-            for (int k = topLevelCount; k < kPageEntries; ++k) out.push_back({1, std::string(), i});
+            for (int k = topLevelCount; k < kPageEntries; ++k) out.push_back({1, {}, i});
             topLevelCount = kPageEntries;
-        } else if (first == '_' || text.find('_') == std::string::npos) {
+        } else if (first == '_' || text.find('_') == std::string_view::npos) {
             out.push_back({level, text.substr(at), i});
         } else {
             // Cut the line (bullets kept, leading spaces not) at every '_'.
@@ -94,10 +97,10 @@ std::vector<OutlineEntry> buildOutline(size_t count,
             size_t cut = text.find('_', from);
             out.push_back({level, text.substr(from, cut - from), i});
             out.push_back({level + 1, "...", i});
-            while (cut != std::string::npos) {
+            while (cut != std::string_view::npos) {
                 from = cut + 1;
                 cut = text.find('_', from);
-                size_t end = cut == std::string::npos ? text.size() : cut;
+                size_t end = cut == std::string_view::npos ? text.size() : cut;
                 if (from < end && text[from] == '!') continue;
                 out.push_back({level + 2, text.substr(from, end - from), i});
             }
@@ -117,14 +120,10 @@ void showOutline(Editor& editor, long long current) {
     const PBTextDisplay& view = editor.mainScreen->textDisplay;
     long long position = 0;
     size_t from = current < 0 ? 0 : static_cast<size_t>(current);
+    // The entries point into the document's lines until the table holds
+    // their texts.
     std::vector<OutlineEntry> built = buildOutline(
-        view.rowCount(),
-        [&view, scratch = std::string()](size_t i) mutable -> const std::string& {
-            // Each line is read once, before the next is asked for.
-            scratch.assign(view.rowText(i));
-            return scratch;
-        },
-        from, &position);
+        view.rowCount(), [&view](size_t i) { return view.rowText(i); }, from, &position);
     table.fill(built);
     OpenContents(table.entries.data(), table.count, position, platformCallbacks.outlineChosen);
 }

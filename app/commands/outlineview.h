@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/state/outlinetable.h"
@@ -17,8 +18,10 @@ class Editor;
 // (bullets, '_' continuations and splits, '#'/'!' hidden subtrees, '@'
 // page breaks). *position, when given, becomes the number of entries made
 // from the lines before line current. No limit on the number of entries.
+// The entries' texts point into the lines, which must stay as they are
+// while the entries are used.
 std::vector<OutlineEntry> buildOutline(size_t count,
-                                       const std::function<const std::string&(size_t)>& line,
+                                       const std::function<std::string_view(size_t)>& line,
                                        size_t current, long long* position);
 
 // Builds the editor's table from the document view (releasing the previous

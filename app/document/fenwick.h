@@ -43,6 +43,15 @@ inline size_t descend(const std::vector<int64_t>& tree, int64_t& value) {
     return pos;
 }
 
+// Adds a block with sum value after the last one: O(log n). The tree must
+// have room for one more entry (no allocation here).
+inline void push(std::vector<int64_t>& tree, int64_t value) {
+    size_t k = tree.size();
+    size_t low = k & (~k + 1);
+    for (size_t j = k - 1; j > k - low; j &= j - 1) value += tree[j];
+    tree.push_back(value);
+}
+
 // Turns per-block sums in tree[1..n] into the tree, in place.
 inline void build(std::vector<int64_t>& tree) {
     size_t n = tree.size() - 1;

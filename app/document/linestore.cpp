@@ -43,14 +43,28 @@ LineStore::Line& LineStore::line(size_t i) {
 
 std::string_view LineStore::text(size_t i) const {
     const Line& l = line(i);
-    return std::string_view(l.data, l.size);
+    return std::string_view(l.data, sizeOf(l));
 }
 
 const char* LineStore::data(size_t i) const { return line(i).data; }
 
+// A line's length sits in front of its bytes: one byte below 128, else
+// four bytes and a marker byte.
+size_t LineStore::prefixOf(size_t size) { return size < 0x80 ? 1 : 5; }
+
+size_t LineStore::footprint(size_t size) { return prefixOf(size) + size + 1; }
+
+size_t LineStore::sizeOf(const Line& l) {
+    auto marker = static_cast<unsigned char>(l.data[-1]);
+    if (marker < 0x80) return marker;
+    uint32_t size;
+    std::memcpy(&size, l.data - 5, sizeof size);
+    return size;
+}
+
 const char* LineStore::store(std::string_view text) {
     if (text.size() >= (uint32_t{1} << 31)) throw std::length_error("line too long");
-    size_t need = text.size() + 1;
+    size_t need = footprint(text.size());
     if (chunks_.empty() || chunkSize_ - chunkUsed_ < need) {
         size_t size = std::min(kMaxChunk, std::max(kMinChunk, heldBytes_ / 4));
         size = std::max(size, need);
@@ -59,6 +73,14 @@ const char* LineStore::store(std::string_view text) {
         chunkUsed_ = 0;
     }
     char* p = chunks_.back().get() + chunkUsed_;
+    if (text.size() < 0x80) {
+        *p++ = static_cast<char>(text.size());
+    } else {
+        auto size = static_cast<uint32_t>(text.size());
+        std::memcpy(p, &size, sizeof size);
+        p[4] = static_cast<char>(0x80);
+        p += 5;
+    }
     if (!text.empty()) std::memcpy(p, text.data(), text.size());
     p[text.size()] = '\0';
     chunkUsed_ += need;
@@ -66,7 +88,7 @@ const char* LineStore::store(std::string_view text) {
     return p;
 }
 
-void LineStore::released(const Line& l) { liveBytes_ -= size_t{l.size} + 1; }
+void LineStore::released(const Line& l) { liveBytes_ -= footprint(sizeOf(l)); }
 
 void LineStore::rebuildSums() {
     hintBlock_ = npos;
@@ -92,29 +114,39 @@ void LineStore::balance(size_t block) {
     rebuildSums();
 }
 
-void LineStore::append(std::string_view text) { insert(count_, text); }
+void LineStore::append(std::string_view text) {
+    // Loading appends every line: a last block with room takes it without
+    // a look-up or a split.
+    if (blocks_.empty() || blocks_.back().lines.size() >= kBlockLines) {
+        insert(count_, text);
+        return;
+    }
+    std::vector<Line>& lines = blocks_.back().lines;
+    const char* p = store(text);
+    // If this throws, the bytes just stored are only wasted, never shown.
+    lines.push_back(Line{p});
+    ++count_;
+    liveBytes_ += footprint(text.size());
+    addToSums(blocks_.size() - 1, 1);
+}
 
 void LineStore::insert(size_t at, std::string_view text) {
     at = std::min(at, count_);
     if (blocks_.empty() || (at == count_ && blocks_.back().lines.size() >= kBlockLines)) {
+        // A new last block adds one entry to the sums: loading stays
+        // linear. Both allocations come first.
+        countSum_.reserve(countSum_.size() + 1);
         blocks_.emplace_back();
-        try {
-            rebuildSums();
-        } catch (...) {
-            blocks_.pop_back();
-            rebuildSums();
-            throw;
-        }
+        fenwick::push(countSum_, 0);
     }
     size_t b, o;
     locate(at, b, o);
     std::vector<Line>& lines = blocks_[b].lines;
     const char* p = store(text);
     // If this throws, the bytes just stored are only wasted, never shown.
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(o),
-                 Line{p, static_cast<uint32_t>(text.size())});
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(o), Line{p});
     ++count_;
-    liveBytes_ += text.size() + 1;
+    liveBytes_ += footprint(text.size());
     addToSums(b, 1);
     balance(b);
 }
@@ -168,8 +200,8 @@ void LineStore::setText(size_t i, std::string_view text) {
     Line& l = blocks_[b].lines[o];
     const char* p = store(text);
     released(l);
-    l = Line{p, static_cast<uint32_t>(text.size())};
-    liveBytes_ += text.size() + 1;
+    l = Line{p};
+    liveBytes_ += footprint(text.size());
     compactIfWasteful();
 }
 
@@ -201,9 +233,10 @@ void LineStore::compactIfWasteful() {
     char* p = fresh.get();
     for (Block& b : blocks_) {
         for (Line& l : b.lines) {
-            std::memcpy(p, l.data, size_t{l.size} + 1);
-            l.data = p;
-            p += size_t{l.size} + 1;
+            size_t size = sizeOf(l), prefix = prefixOf(size);
+            std::memcpy(p, l.data - prefix, prefix + size + 1);
+            l.data = p + prefix;
+            p += prefix + size + 1;
         }
     }
     chunks_.clear();

@@ -1,6 +1,7 @@
 // The document's lines in a compact form: their bytes in a few large
-// blocks of memory, and per line a record of 12 bytes (8 on a 32-bit
-// reader). Line counts are summed in a Fenwick tree over blocks of lines,
+// blocks of memory, each after its length, and per line a pointer to
+// them: 8 bytes (4 on a 32-bit reader) and one byte for a line shorter than
+// 128 bytes. Line counts are summed in a Fenwick tree over blocks of lines,
 // so that "where is line i" costs O(log n) plus a step inside one block,
 // and inserting or removing a line costs one block, whatever the length of
 // the document. Text only: the view keeps its heights beside it.
@@ -45,16 +46,10 @@ public:
     void clear();
 
 private:
-// Packed to 4 bytes: 12 bytes a line, so that text and the view's heights
-// take no more than 16 between them.
-#pragma pack(push, 4)
     struct Line {
         const char* data;
-        uint32_t size;
     };
-#pragma pack(pop)
-    static_assert(sizeof(Line) == sizeof(const char*) + sizeof(uint32_t),
-                  "a line's record is its pointer and its size, no padding");
+    static_assert(sizeof(Line) == sizeof(const char*), "a line's record is its pointer alone");
     struct Block {
         std::vector<Line> lines;
     };
@@ -66,6 +61,11 @@ private:
     // Copies text (and a zero byte) into the blocks of bytes.
     const char* store(std::string_view text);
     void released(const Line& l);
+    // The bytes before a line's text that hold its length, and all a line
+    // of size bytes takes with them and its zero byte.
+    static size_t prefixOf(size_t size);
+    static size_t footprint(size_t size);
+    static size_t sizeOf(const Line& l);
     // Rebuilds the trees from the blocks' own sums after blocks were split,
     // joined or removed.
     void rebuildSums();

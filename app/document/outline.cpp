@@ -2,7 +2,7 @@
 
 #include "app/document/document.h"
 
-size_t leadingSpaces(const std::string& text) {
+size_t leadingSpaces(std::string_view text) {
     size_t n = 0;
     while (n < text.size() && text[n] == ' ') ++n;
     return n;

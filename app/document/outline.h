@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class Document;
 
@@ -19,7 +20,7 @@ int outlineLevelFor(const std::string& text, int unit);
 std::string indentStringFor(int level, int unit);
 
 // Leading 0x20 bytes of text.
-size_t leadingSpaces(const std::string& text);
+size_t leadingSpaces(std::string_view text);
 
 // The position just past the subtree rooted at row root of doc, levels
 // taken with unit: the first later row whose level is <= the root's, or

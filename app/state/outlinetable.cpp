@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 void OutlineTable::release() {
@@ -14,27 +15,31 @@ void OutlineTable::release() {
     count = 0;
 }
 
-void OutlineTable::fill(std::vector<OutlineEntry>& built) {
+void OutlineTable::fill(const std::vector<OutlineEntry>& built) {
     release();
     // The contents view counts in an int; a table beyond that is shown as
     // far as it can count.
     size_t n = std::min(built.size(), static_cast<size_t>(INT_MAX));
-    texts_.reserve(n);
+    size_t bytes = 0;
+    for (size_t k = 0; k < n; ++k) bytes += built[k].text.size() + 1;
+    texts_.resize(bytes);
     lines.reserve(n);
     // Never a null table, even without entries: the platform gets a valid
     // pointer.
     entries.reserve(n > 0 ? n : 1);
+    char* at = texts_.data();
     for (size_t k = 0; k < n; ++k) {
-        texts_.push_back(std::move(built[k].text));
+        std::string_view text = built[k].text;
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\0';
         lines.push_back(static_cast<long long>(built[k].line));
-    }
-    for (size_t k = 0; k < n; ++k) {
         tocentry e;
         e.level = built[k].level;
         e.page = 0;
         e.position = static_cast<long long>(k);
-        e.text = &texts_[k][0];
+        e.text = at;
         entries.push_back(e);
+        at += text.size() + 1;
     }
     count = static_cast<int>(n);
 }

@@ -5,15 +5,16 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/inkview.h"
 
-// One entry as the builder makes it: level, shown text, and the document
-// line it came from.
+// One entry as the builder makes it: level, shown text (in the document's
+// lines, or a constant), and the document line it came from.
 struct OutlineEntry {
     int level = 0;
-    std::string text;
+    std::string_view text;
     size_t line = 0;
 };
 
@@ -28,8 +29,8 @@ public:
     OutlineTable& operator=(const OutlineTable&) = delete;
 
     // The table for built, as far as the contents view's int can count;
-    // the texts are moved out of built.
-    void fill(std::vector<OutlineEntry>& built);
+    // the texts are copied into the table.
+    void fill(const std::vector<OutlineEntry>& built);
     // Frees the table and its texts; count becomes 0.
     void release();
 
@@ -39,9 +40,9 @@ public:
     int count = 0;
 
 private:
-    // The texts entries point into; the pointers are taken only once every
-    // text is in place, so the strings never move under them.
-    std::vector<std::string> texts_;
+    // The texts entries point into, each ended by a zero byte, in one
+    // block: the pointers are taken once every text is in place.
+    std::vector<char> texts_;
 };
 
 #endif

@@ -17,16 +17,17 @@ HeightIndex::HeightIndex() { rebuildSums(); }
 
 void HeightIndex::locate(size_t i, size_t& block, size_t& offset) const {
     fenwick::locate(countSum_, blocks_.size(), count_, i, hintBlock_, hintStart_, block, offset,
-                    [this](size_t b) { return blocks_[b].rows.size(); });
+                    [this](size_t b) { return blocks_[b].count; });
 }
 
 void HeightIndex::recount(Block& b) {
     b.known = 0;
-    b.unknownCount = 0;
+    b.unknownCount = static_cast<int64_t>(b.count);
     for (Entry e : b.rows) {
         b.known += knownPart(e);
-        b.unknownCount += heightOf(e) < 0;
+        b.unknownCount -= heightOf(e) >= 0;
     }
+    if (b.unknownCount == static_cast<int64_t>(b.count)) std::vector<Entry>().swap(b.rows);
 }
 
 void HeightIndex::rebuildSums() {
@@ -36,7 +37,7 @@ void HeightIndex::rebuildSums() {
     knownSum_.assign(n + 1, 0);
     unknownSum_.assign(n + 1, 0);
     for (size_t b = 0; b < n; ++b) {
-        countSum_[b + 1] = static_cast<int64_t>(blocks_[b].rows.size());
+        countSum_[b + 1] = static_cast<int64_t>(blocks_[b].count);
         knownSum_[b + 1] = blocks_[b].known;
         unknownSum_[b + 1] = blocks_[b].unknownCount;
     }
@@ -57,9 +58,8 @@ void HeightIndex::addToSums(size_t block, int64_t rows, int64_t known, int64_t u
 void HeightIndex::reset(size_t count) {
     std::vector<Block> blocks((count + kBlockRows - 1) / kBlockRows);
     for (size_t b = 0; b < blocks.size(); ++b) {
-        size_t k = std::min(kBlockRows, count - b * kBlockRows);
-        blocks[b].rows.assign(k, kNone);
-        blocks[b].unknownCount = static_cast<int64_t>(k);
+        blocks[b].count = std::min(kBlockRows, count - b * kBlockRows);
+        blocks[b].unknownCount = static_cast<int64_t>(blocks[b].count);
     }
     blocks_ = std::move(blocks);
     count_ = count;
@@ -72,10 +72,14 @@ void HeightIndex::insert(size_t at, size_t count) {
     size_t b = 0, o = 0;
     if (!blocks_.empty()) locate(at, b, o);
     if (!blocks_.empty()) {
-        std::vector<Entry>& rows = blocks_[b].rows;
-        if (rows.size() + count <= 2 * kBlockRows && rows.capacity() >= rows.size() + count) {
-            // Room in the block: nothing to allocate.
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(o), count, kNone);
+        Block& block = blocks_[b];
+        if (block.count + count <= 2 * kBlockRows &&
+            (block.rows.empty() || block.rows.capacity() >= block.count + count)) {
+            // Room in the block, or no entries to move: nothing to allocate.
+            if (!block.rows.empty())
+                block.rows.insert(block.rows.begin() + static_cast<std::ptrdiff_t>(o), count,
+                                  kNone);
+            block.count += count;
             count_ += count;
             addToSums(b, static_cast<int64_t>(count), 0, static_cast<int64_t>(count));
             return;
@@ -84,28 +88,30 @@ void HeightIndex::insert(size_t at, size_t count) {
     // Everything that allocates comes first: out of memory, the index
     // stays as it was.
     std::vector<Entry> joined;
-    const std::vector<Entry> none;
-    const std::vector<Entry>& old = blocks_.empty() ? none : blocks_[b].rows;
-    joined.reserve(old.size() + count);
-    joined.insert(joined.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(o));
-    joined.insert(joined.end(), count, kNone);
-    joined.insert(joined.end(), old.begin() + static_cast<std::ptrdiff_t>(o), old.end());
-    std::vector<Block> pieces;
-    if (joined.size() <= 2 * kBlockRows) {
-        pieces.resize(1);
-        pieces[0].rows = std::move(joined);
-    } else {
-        pieces.resize((joined.size() + kBlockRows - 1) / kBlockRows);
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            auto first = joined.begin() + static_cast<std::ptrdiff_t>(p * kBlockRows);
-            auto last = p + 1 < pieces.size() ? first + static_cast<std::ptrdiff_t>(kBlockRows)
-                                              : joined.end();
-            pieces[p].rows.assign(first, last);
+    size_t oldCount = blocks_.empty() ? 0 : blocks_[b].count;
+    size_t total = oldCount + count;
+    bool anyKnown = !blocks_.empty() && !blocks_[b].rows.empty();
+    if (anyKnown) {
+        const std::vector<Entry>& old = blocks_[b].rows;
+        joined.reserve(total);
+        joined.insert(joined.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(o));
+        joined.insert(joined.end(), count, kNone);
+        joined.insert(joined.end(), old.begin() + static_cast<std::ptrdiff_t>(o), old.end());
+    }
+    std::vector<Block> pieces(total <= 2 * kBlockRows ? 1 : (total + kBlockRows - 1) / kBlockRows);
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        size_t first = p * kBlockRows;
+        pieces[p].count = p + 1 < pieces.size() ? kBlockRows : total - first;
+        if (anyKnown) {
+            auto from = joined.begin() + static_cast<std::ptrdiff_t>(first);
+            pieces[p].rows.assign(from, from + static_cast<std::ptrdiff_t>(pieces[p].count));
         }
     }
     for (Block& p : pieces) recount(p);
     if (!blocks_.empty() && pieces.size() == 1) {
-        blocks_[b].rows.swap(pieces[0].rows);
+        Block& block = blocks_[b];
+        block.rows.swap(pieces[0].rows);
+        block.count = total;
         count_ += count;
         addToSums(b, static_cast<int64_t>(count), 0, static_cast<int64_t>(count));
         return;
@@ -132,26 +138,39 @@ void HeightIndex::erase(size_t first, size_t count) {
     count = std::min(count, count_ - first);
     size_t b, o;
     locate(first, b, o);
-    bool emptied = fenwick::eraseRuns(
-        blocks_, b, o, count, [](Block& k) -> std::vector<Entry>& { return k.rows; },
-        [this](size_t k, size_t at, size_t n) {
-            const std::vector<Entry>& rows = blocks_[k].rows;
-            int64_t known = 0, unknownCount = 0;
-            for (size_t j = at; j < at + n; ++j) {
-                known += knownPart(rows[j]);
-                unknownCount += heightOf(rows[j]) < 0;
+    bool emptied = false;
+    for (size_t left = count; left > 0; ++b, o = 0) {
+        Block& block = blocks_[b];
+        size_t take = std::min(left, block.count - o);
+        int64_t known = 0, unknownCount = static_cast<int64_t>(take);
+        if (!block.rows.empty()) {
+            auto from = block.rows.begin() + static_cast<std::ptrdiff_t>(o);
+            auto to = from + static_cast<std::ptrdiff_t>(take);
+            for (auto e = from; e != to; ++e) {
+                known += knownPart(*e);
+                unknownCount -= heightOf(*e) >= 0;
             }
-            addToSums(k, -static_cast<int64_t>(n), -known, -unknownCount);
-        });
+            block.rows.erase(from, to);
+        }
+        block.count -= take;
+        addToSums(b, -static_cast<int64_t>(take), -known, -unknownCount);
+        emptied = emptied || block.count == 0;
+        left -= take;
+    }
     count_ -= count;
-    if (emptied) rebuildSums();
+    if (emptied) {
+        blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(),
+                                     [](const Block& k) { return k.count == 0; }),
+                      blocks_.end());
+        rebuildSums();
+    }
 }
 
 int32_t HeightIndex::height(size_t i) const {
     if (i >= count_) return unknown;
     size_t b, o;
     locate(i, b, o);
-    return heightOf(blocks_[b].rows[o]);
+    return heightOf(blocks_[b].at(o));
 }
 
 void HeightIndex::forget(size_t from, size_t to) {
@@ -160,7 +179,12 @@ void HeightIndex::forget(size_t from, size_t to) {
     size_t b, o;
     locate(from, b, o);
     for (size_t i = from; b < blocks_.size() && i < to; ++b, o = 0) {
-        std::vector<Entry>& rows = blocks_[b].rows;
+        Block& block = blocks_[b];
+        if (block.rows.empty()) {
+            i += block.count - o;
+            continue;
+        }
+        std::vector<Entry>& rows = block.rows;
         int64_t known = 0, found = 0;
         for (; o < rows.size() && i < to; ++o, ++i) {
             if (heightOf(rows[o]) < 0) continue;
@@ -169,32 +193,33 @@ void HeightIndex::forget(size_t from, size_t to) {
             rows[o] = kNone;
         }
         addToSums(b, 0, -known, found);
+        if (block.unknownCount == static_cast<int64_t>(block.count))
+            std::vector<Entry>().swap(block.rows);
     }
+}
+
+// The forgetting of many heights at once walks only the blocks that hold
+// any: a relayout of a long document costs what was shown of it.
+template <typename Keep>
+void HeightIndex::forgetUnless(Keep keep) {
+    for (Block& b : blocks_) {
+        if (b.rows.empty()) continue;
+        for (Entry& e : b.rows) e = keep(e);
+        recount(b);
+    }
+    rebuildSums();
 }
 
 void HeightIndex::forgetOtherThan(int32_t keep) {
-    for (Block& b : blocks_) {
-        for (Entry& e : b.rows)
-            if (heightOf(e) != keep) e = kNone;
-        recount(b);
-    }
-    rebuildSums();
+    forgetUnless([keep](Entry e) { return heightOf(e) == keep ? e : kNone; });
 }
 
 void HeightIndex::forgetWithoutSlack() {
-    for (Block& b : blocks_) {
-        for (Entry& e : b.rows) e = (e & kSlack) ? (e & kNone) : kNone;
-        recount(b);
-    }
-    rebuildSums();
+    forgetUnless([](Entry e) { return (e & kSlack) ? (e & kNone) : kNone; });
 }
 
 void HeightIndex::forgetAll() {
-    for (Block& b : blocks_) {
-        std::fill(b.rows.begin(), b.rows.end(), kNone);
-        recount(b);
-    }
-    rebuildSums();
+    forgetUnless([](Entry) { return kNone; });
 }
 
 template <typename Part>
@@ -202,8 +227,8 @@ int64_t HeightIndex::sumBefore(size_t i, const std::vector<int64_t>& tree, Part 
     size_t b, o;
     locate(i, b, o);
     int64_t s = fenwick::prefix(tree, b);
-    const std::vector<Entry>& rows = blocks_[b].rows;
-    for (size_t k = 0; k < o; ++k) s += part(rows[k]);
+    const Block& block = blocks_[b];
+    for (size_t k = 0; k < o; ++k) s += part(block.at(k));
     return s;
 }
 
@@ -230,9 +255,9 @@ size_t HeightIndex::firstUnknown(size_t from) const {
     int64_t rest = static_cast<int64_t>(before);
     size_t b = fenwick::descend(unknownSum_, rest);
     size_t start = static_cast<size_t>(fenwick::prefix(countSum_, b));
-    const std::vector<Entry>& rows = blocks_[b].rows;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        if (heightOf(rows[k]) >= 0) continue;
+    const Block& block = blocks_[b];
+    for (size_t k = 0; k < block.count; ++k) {
+        if (heightOf(block.at(k)) >= 0) continue;
         if (rest == 0) return start + k;
         --rest;
     }
@@ -256,11 +281,15 @@ size_t HeightIndex::rowAtOffset(int64_t offset, int32_t unknownHeight) const {
     }
     if (b >= blocks_.size()) return count_;
     size_t start = static_cast<size_t>(fenwick::prefix(countSum_, b));
-    const std::vector<Entry>& rows = blocks_[b].rows;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        int64_t h = heightOf(rows[k]) < 0 ? unknownHeight : heightOf(rows[k]);
+    const Block& block = blocks_[b];
+    if (block.rows.empty()) {
+        size_t k = static_cast<size_t>(rest / std::max(unknownHeight, 1));
+        return start + std::min(k, block.count);
+    }
+    for (size_t k = 0; k < block.count; ++k) {
+        int64_t h = heightOf(block.rows[k]) < 0 ? unknownHeight : heightOf(block.rows[k]);
         if (rest < h) return start + k;
         rest -= h;
     }
-    return start + rows.size();
+    return start + block.count;
 }

@@ -3,7 +3,9 @@
 // the known heights and counts of the unknown ones are kept in Fenwick
 // trees over blocks of rows, so that "where is row i" and "which row is at
 // this offset" cost O(log n) plus a scan inside one block, and a row coming
-// or going costs one block. Four bytes a row.
+// or going costs one block. Four bytes a measured row: a block none of
+// whose rows has a height keeps no entries at all, so that a long document
+// costs next to nothing here until its rows are shown.
 //
 // The rows are the document's: the view keeps this index in step with the
 // Document's change signals, and measures from the Document's text.
@@ -73,14 +75,27 @@ private:
     static int64_t knownPart(Entry e) { return heightOf(e) < 0 ? 0 : heightOf(e); }
 
     struct Block {
+        // One entry a row, or none while no row of the block has a height.
         std::vector<Entry> rows;
+        size_t count = 0;
         // The sums of this block alone, as the trees hold them.
         int64_t known = 0, unknownCount = 0;
+        Entry at(size_t o) const { return rows.empty() ? kNone : rows[o]; }
+        // The entries to write to: one per row.
+        std::vector<Entry>& entries() {
+            if (rows.empty()) rows.assign(count, kNone);
+            return rows;
+        }
     };
 
     void locate(size_t i, size_t& block, size_t& offset) const;
+    // Recounts the block's sums from its entries, dropping them when no
+    // row has a height.
     static void recount(Block& b);
     void rebuildSums();
+    // Replaces every entry held by keep(entry).
+    template <typename Keep>
+    void forgetUnless(Keep keep);
     void addToSums(size_t block, int64_t rows, int64_t known, int64_t unknown);
     // tree's sum over the blocks before row i's, plus part(entry) over the
     // rows before i in its own block.
@@ -104,14 +119,15 @@ void HeightIndex::fill(size_t from, size_t to, int64_t stopAfter, Measure measur
     int64_t end = knownBefore(from);
     size_t i = from;
     for (; b < blocks_.size() && i < to; ++b, o = 0) {
-        std::vector<Entry>& rows = blocks_[b].rows;
-        if (o == 0 && blocks_[b].unknownCount == 0 && i + rows.size() <= to) {
+        Block& block = blocks_[b];
+        if (o == 0 && block.unknownCount == 0 && i + block.count <= to) {
             // Nothing to measure here; only its end matters.
-            end += blocks_[b].known;
-            i += rows.size();
+            end += block.known;
+            i += block.count;
             if (end > stopAfter) break;
             continue;
         }
+        std::vector<Entry>& rows = block.entries();
         int64_t known = 0, found = 0;
         bool stop = false;
         for (; o < rows.size() && i < to; ++o, ++i) {

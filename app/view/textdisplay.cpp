@@ -80,21 +80,55 @@ std::string PBTextDisplay::labelOf(size_t i, int digits) {
 // (no row is lower), and so does scrollOffset. What the view shows depends
 // only on measured rows: when a row above the top row is measured,
 // scrollOffset grows by what it added, and nothing on the glass moves.
-// Whatever depends on the true offset (the scroll bar, a relayout, a change
+// Whatever depends on the true offset (the scroll bar, a change
 // above the view) measures first what it needs.
+
+// A relayout keeps the reader's place: the first row on the glass stays
+// first, its top edge where it was, and the selected row, when it was on
+// the glass, is then brought wholly inside with the least scroll. Neither
+// depends on the rows above the view, so none of them is measured.
+
+PBTextDisplay::Place PBTextDisplay::placeOnGlass() {
+    Place p;
+    if (!measuredFont_ || document.empty()) return p;
+    int64_t glass = glassHeight_ >= 0 ? glassHeight_ : int64_t{getHeight()} - ownCaptionHeight();
+    // What the glass shows is what the measured rows place there.
+    int64_t bottom = int64_t{scrollOffset} - 8 + glass;
+    p.first = topRow();
+    for (size_t i = p.first, n = document.size(); i < n && position(i) < bottom; ++i)
+        if (heights_.height(i) < 0) measureRows(i, i + 1, INT64_MAX, true);
+    p.first = topRow();
+    p.firstTop = position(p.first) - scrollOffset;
+    p.selectedShown = selected_ >= 0 && static_cast<size_t>(selected_) >= p.first &&
+                      position(static_cast<size_t>(selected_)) < int64_t{scrollOffset} - 8 + glass;
+    p.valid = p.first < document.size();
+    return p;
+}
+
+void PBTextDisplay::keepPlace(const Place& p) {
+    if (!p.valid || p.first >= document.size()) return;
+    scrollOffset = clampToInt(std::max<int64_t>(0, position(p.first) - p.firstTop));
+    // The first row is placed by its top edge; whether it, or a row after
+    // it, is the one that reaches the glass depends on their own heights,
+    // measured with the offset kept.
+    for (size_t i = p.first, n = document.size(); i < n; ++i) {
+        measureRowsAbove(i, i + 1, INT64_MAX, 0);
+        if (position(i + 1) > int64_t{scrollOffset} - kRowsBelowClip) break;
+    }
+    if (p.selectedShown && selected_ >= 0) PBTextDisplay::scrollToIndex(selected_);
+}
 
 void PBTextDisplay::layout() {
     ifont* f = getFont();
     int w = PBListRules::rowWidth(getWidth());
     int digits = labelDigits();
     if (f == measuredFont_ && w == measuredWidth_ && digits == measuredDigits_) return;
-    if (measuredFont_) {
-        // The offset stays through a relayout, as a list keeps it; it must
-        // be the true one before the heights above it are forgotten.
-        resolveOffset();
-        measureRows(0, topRow(), INT64_MAX, true);
-    }
-    offsetUnresolved_ = true;
+    Place place = placeOnGlass();
+    forgetForLayout(f, w, digits);
+    keepPlace(place);
+}
+
+void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
     if (f == measuredFont_ && w == measuredWidth_ && digits < measuredDigits_) {
         // Narrower labels leave every row at least as much room: a row of
         // one line stays one line, and only taller rows are measured again.
@@ -128,21 +162,11 @@ bool PBTextDisplay::measureEveryRow_ = false;
 
 void PBTextDisplay::settle() {
     layout();
-    resolveOffset();
-    // Rows measured all along have no height only when they changed: the
-    // offset stays, as a list keeps it.
+    // Rows measured all along have no height only when they changed or a
+    // relayout forgot them: measured, the rows above the view keep it
+    // where it is.
     if (measureEveryRow_ && heights_.unknownTotal() > 0)
-        measureRows(0, document.size(), INT64_MAX, false);
-}
-
-void PBTextDisplay::resolveOffset() {
-    if (!offsetUnresolved_) return;
-    offsetUnresolved_ = false;
-    // scrollOffset is a true offset into rows whose heights were forgotten:
-    // the rows down to it are measured again, the offset kept.
-    size_t unknown = heights_.firstUnknown(0);
-    if (scrollOffset > 0 && unknown != HeightIndex::npos)
-        measureRows(unknown, document.size(), scrollOffset, false);
+        measureRows(0, document.size(), INT64_MAX, true);
 }
 
 int PBTextDisplay::measureRow(size_t i, bool* slack) {
@@ -308,6 +332,7 @@ void PBTextDisplay::settleContentHeight() {
 void PBTextDisplay::draw() {
     settle();
     needsLayout = false;
+    glassHeight_ = getHeight() - ownCaptionHeight();
     // A text that became shorter than its scroll position (a long line
     // edited short, rows removed at the end) would leave the view blank:
     // it is scrolled back so that its end meets the view's bottom.
@@ -418,7 +443,6 @@ void PBTextDisplay::selectIndex(int index, bool redraw) {
 void PBTextDisplay::refit() {
     settle();
     needsLayout = false;
-    if (selected_ >= 0) scrollToIndex(selected_);
 }
 
 void PBTextDisplay::reveal(int row) {
@@ -458,7 +482,7 @@ bool PBTextDisplay::anyUnknown(size_t from, size_t to) const {
 }
 
 size_t PBTextDisplay::beforeChange(size_t from, size_t to) {
-    resolveOffset();
+    settle();
     size_t top = topRow();
     // Rows above the view move the rows below by their true heights when
     // they change or go.
@@ -544,7 +568,6 @@ void PBTextDisplay::onReset() {
     // The new text starts at its top: the old scroll position would place
     // every row of a shorter file above the view.
     scrollOffset = 0;
-    offsetUnresolved_ = false;
     dropSelection();
     measuredFont_ = nullptr;
     selection_.setFocusable(!document.empty());

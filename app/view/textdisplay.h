@@ -33,7 +33,9 @@ public:
     // opened.
     int handle(int type, int par1, int par2) override;
     // Checks what the rows' heights depend on (font, width, labels); a
-    // change forgets them. Measures nothing.
+    // change forgets them and keeps the reader's place: the first row on
+    // the glass stays first at the same y, and a selected row that was on
+    // the glass is then brought wholly inside. Measures only rows shown.
     void layout() override;
     void draw() override;
 
@@ -61,8 +63,8 @@ public:
     // drawn from its row's position).
     void renumber() { showChanges(); }
 
-    // Lays out when a change asked for it, then scrolls the selected row
-    // into view; without a repaint.
+    // Lays out when a change asked for it, keeping the reader's place (see
+    // layout in the source); without a repaint.
     void refit();
     // Selects row and brings it into view, without a repaint.
     void reveal(int row);
@@ -139,11 +141,23 @@ private:
     void onRemoved(size_t first, size_t count);
     void onReset();
 
-    // layout(), then resolveOffset().
+    // layout(), then (for tests) every row measured.
     void settle();
-    // After a relayout forgot heights, measures the rows down to
-    // scrollOffset, which stays: the offset a list keeps.
-    void resolveOffset();
+    // The reader's place: the first row on the glass, its top edge from
+    // the rows' origin at the offset, and whether the selected row shows.
+    struct Place {
+        bool valid = false;
+        size_t first = 0;
+        int64_t firstTop = 0;
+        bool selectedShown = false;
+    };
+    // The place in the layout the known heights were measured for,
+    // measuring the rows the glass showed.
+    Place placeOnGlass();
+    // Puts the view back at place in the new layout.
+    void keepPlace(const Place& place);
+    // Forgets the heights a layout for f, w and digits changes.
+    void forgetForLayout(ifont* f, int w, int digits);
     // The rows' origin: where row 0's top edge is on the screen.
     int64_t rowsTop();
     // Row i's offset from row 0's top; rows not measured count as
@@ -238,8 +252,8 @@ private:
     int measuredDigits_ = -1;
     // Height of an empty row: no row is lower.
     int minRowHeight_ = 1;
-    // A relayout forgot heights above scrollOffset (see resolveOffset).
-    bool offsetUnresolved_ = false;
+    // The height the rows had on the glass at the last draw, -1 before.
+    int glassHeight_ = -1;
     // Label widths depend only on the number of digits of the row number.
     bool tabularDigits_ = true;
     bool spaceIsDigitWide_ = true;

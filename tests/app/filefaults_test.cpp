@@ -242,7 +242,7 @@ TEST_F(FileFaultTest, AFileLargerThanTheMemoryIsAFailedLoadNotAnAbort) {
         {
             startOn("a\nb\n");
             rlimit limit;
-            limit.rlim_cur = limit.rlim_max = 512u << 20;
+            limit.rlim_cur = limit.rlim_max = 256u << 20;
             setrlimit(RLIMIT_AS, &limit);
             bool loaded = editor().mainScreen->loadFile(target, false);
             bool told = lastMessage(0) == message("Can't open file:" + target);

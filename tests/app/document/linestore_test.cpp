@@ -78,8 +78,11 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
     LineStore store;
     HeightIndex heights;
     std::vector<Row> rows;
+    // Now and then a line of 128 bytes or more, whose length the store
+    // keeps in more than one byte.
     auto randomText = [&rng] {
-        return std::string(rng() % 12, static_cast<char>('a' + rng() % 26));
+        size_t size = rng() % 9 == 0 ? 120 + rng() % 200 : rng() % 12;
+        return std::string(size, static_cast<char>('a' + rng() % 26));
     };
     for (int step = 0; step < 400; ++step) {
         std::string what;
@@ -152,10 +155,14 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
                 break;
             }
             default: {
-                heights.forgetOtherThan(10);
+                bool all = rng() % 2 == 0;
+                if (all)
+                    heights.forgetAll();
+                else
+                    heights.forgetOtherThan(10);
                 for (Row& r : rows)
-                    if (r.height != 10) r.height = HeightIndex::unknown;
-                what = "forget all but 10";
+                    if (all || r.height != 10) r.height = HeightIndex::unknown;
+                what = all ? "forget all" : "forget all but 10";
                 break;
             }
         }

@@ -86,7 +86,8 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& lines, size_t
         position);
     std::vector<std::string> out;
     for (const OutlineEntry& e : built)
-        out.push_back(std::to_string(e.level) + ":" + e.text + "@" + std::to_string(e.line));
+        out.push_back(std::to_string(e.level) + ":" + std::string(e.text) + "@" +
+                      std::to_string(e.line));
     return out;
 }
 

@@ -21,28 +21,123 @@ namespace {
 
 class DocumentViewTest : public EditorTest {
 protected:
+    // A plain list with the view's rows as widgets, laid out in its font,
+    // width and labels; every row measured.
+    struct Reference {
+        PBListBox list{"", nullptr};
+        std::vector<int64_t> pos;  // row i's offset from row 0's top
+        int64_t content = 0;       // the list's content height
+        int captionH = 0;
+    };
+
+    static void buildReference(Reference& r) {
+        PBTextDisplay& v = view();
+        r.list.setFont(v.getFont());
+        r.list.setGeometry(v.x, v.y, v.getWidth(), v.getHeight());
+        r.list.border = v.border;
+        for (size_t i = 0; i < v.rowCount(); ++i) {
+            PBListBoxItem* row = r.list.addItem(v.rowString(static_cast<int>(i)), "", ALIGN_LEFT);
+            row->setLabel(v.rowLabel(i));
+        }
+        r.list.scrollOffset = 0;
+        r.list.layout();
+        int64_t sum = 0;
+        for (PBListBoxItem* row : r.list.items) {
+            r.pos.push_back(sum);
+            sum += row->getHeight();
+        }
+        r.captionH = r.list.items.empty() ? 0 : r.list.items[0]->y - v.y - 8;
+        r.content = r.captionH + 18 + sum;
+    }
+
+    // The reader's place on the plain list at the view's true offset: the
+    // first row on the glass (the list clips its rows 3 pixels below the
+    // caption, 5 above the first row's place), its top from the rows'
+    // origin, and whether the selected row shows.
+    struct Place {
+        bool valid = false;
+        size_t first = 0;
+        int64_t firstTop = 0;
+        bool selectedShown = false;
+        ifont* font = nullptr;
+        int width = 0;
+        bool numbers = false;
+    };
+
+    static int64_t heightOf(const Reference& r, size_t i) { return r.list.items[i]->getHeight(); }
+
+    static int64_t trueOffsetOn(const Reference& r) {
+        return TextDisplayProbe::trueOffset(
+            view(), [&r](size_t i) { return static_cast<int>(heightOf(r, i)); });
+    }
+
+    static Place placeNow() {
+        PBTextDisplay& v = view();
+        Reference r;
+        buildReference(r);
+        Place p;
+        p.font = v.getFont();
+        p.width = v.getWidth();
+        p.numbers = v.showLineNumbers;
+        if (r.pos.empty()) return p;
+        int64_t offset = trueOffsetOn(r);
+        size_t n = r.pos.size();
+        while (p.first < n && r.pos[p.first] + heightOf(r, p.first) <= offset - 5) ++p.first;
+        if (p.first >= n) return p;
+        p.valid = true;
+        p.firstTop = r.pos[p.first] - offset;
+        int sel = v.selectedIndex();
+        int64_t glassBottom = offset - 8 + (v.getHeight() - r.captionH);
+        p.selectedShown = sel >= 0 && static_cast<size_t>(sel) >= p.first &&
+                          r.pos[static_cast<size_t>(sel)] < glassBottom;
+        return p;
+    }
+
+    // Where the mended rule puts the plain list after a relayout from
+    // place: the first row at the same y, then the selected row, when it
+    // showed, brought inside with the least scroll as scrollToItem does,
+    // and the offset kept within the content.
+    static int64_t offsetAfterRelayout(const Place& before, const Reference& r) {
+        PBTextDisplay& v = view();
+        int64_t offset = std::max<int64_t>(0, r.pos[before.first] - before.firstTop);
+        int sel = v.selectedIndex();
+        if (before.selectedShown && sel >= 0) {
+            size_t s = static_cast<size_t>(sel);
+            int64_t top = int64_t{v.y} + r.captionH + 8 - offset + r.pos[s];
+            int64_t below = std::max<int64_t>(0, top + heightOf(r, s) - (v.y + v.getHeight()));
+            int64_t above = std::min<int64_t>(0, top - (v.y + r.captionH));
+            offset += below > 0 ? below : above;
+        }
+        int64_t shown = v.getHeight() - r.captionH;
+        if (offset > 0 && r.content - offset < shown)
+            offset = std::max<int64_t>(0, r.content - shown);
+        return offset;
+    }
+
     // Draws the reference into the frame buffer and compares it with the
-    // glass; the frame is put back afterwards.
-    void expectGlassMatchesReference(const std::string& step) {
+    // glass; the frame is put back afterwards. With before, the place a
+    // relayout started from, the view must also stand where the mended
+    // rule puts the plain list, when the rows' layout changed.
+    void expectGlassMatchesReference(const std::string& step, const Place* before = nullptr) {
         PBTextDisplay& v = view();
         host::Screen& screen = host::Screen::get();
         size_t bytes = static_cast<size_t>(screen.width()) * screen.height();
         std::vector<uint8_t> saved(screen.frame(), screen.frame() + bytes);
 
-        PBListBox reference("", nullptr);
-        reference.setFont(v.getFont());
-        reference.setGeometry(v.x, v.y, v.getWidth(), v.getHeight());
-        reference.border = v.border;
-        for (size_t i = 0; i < v.rowCount(); ++i) {
-            PBListBoxItem* row =
-                reference.addItem(v.rowString(static_cast<int>(i)), "", ALIGN_LEFT);
-            row->setLabel(v.rowLabel(i));
-        }
+        Reference r;
+        buildReference(r);
+        PBListBox& reference = r.list;
         // The view counts rows above it that it never measured as empty
         // ones; the plain list needs the true offset.
-        reference.layout();
-        reference.scrollOffset = static_cast<int>(TextDisplayProbe::trueOffset(
-            v, [&reference](size_t i) { return reference.items[i]->getHeight(); }));
+        reference.scrollOffset = static_cast<int>(trueOffsetOn(r));
+        bool relaid = before && before->valid &&
+                      (before->font != v.getFont() || before->width != v.getWidth() ||
+                       before->numbers != v.showLineNumbers);
+        if (relaid && before->first < r.pos.size()) {
+            EXPECT_EQ(reference.scrollOffset, offsetAfterRelayout(*before, r))
+                << "after " << step << ": the relayout did not keep the reader's place (row "
+                << before->first << " first at " << before->firstTop << ")";
+        }
         int sel = v.selectedIndex();
         if (sel >= 0) reference.items[static_cast<size_t>(sel)]->setFocus(v.focused, false);
         if (sel >= 0 && !v.focused) reference.current = reference.items[static_cast<size_t>(sel)];
@@ -72,7 +167,8 @@ protected:
     }
 
     // Plays steps random commands on a document of rows random lines (150
-    // to 349 when rows is 0), on a screen of screenW x screenH pixels.
+    // to 349 when rows is 0), on a screen of screenW x screenH pixels, with
+    // line numbers from the start when numbers is set.
     // What the glass showed and which row was selected after each step.
     struct Step {
         std::vector<uint8_t> glass;
@@ -80,7 +176,7 @@ protected:
     };
 
     std::vector<Step> playRandomCommands(unsigned seed, int rows, int screenW, int screenH,
-                                         int steps) {
+                                         int steps, bool numbers = false) {
         std::vector<Step> shown;
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
@@ -92,6 +188,7 @@ protected:
         size_t mark = traceMark();
         startOn(text);
         EXPECT_EQ(countSince(mark, "PartialUpdate"), 1) << "start-up";
+        if (numbers) editor().mainScreen->setLineNumbers(true);
         expectGlassMatchesReference("start-up");
 
         for (int step = 0; step < steps; ++step) {
@@ -100,8 +197,12 @@ protected:
             std::string what;
             // The most updates the step may make: one per visible change.
             int allowed = 1;
+            unsigned command = rng() % 13;
+            // The relayouts: where the reader was before.
+            Place before;
+            if (command >= 10) before = placeNow();
             mark = traceMark();
-            switch (rng() % 13) {
+            switch (command) {
                 case 0:
                     what = "key DOWN";
                     run(what);
@@ -187,7 +288,8 @@ protected:
             EXPECT_EQ(emu::openUi(), "") << what;
             if (HasFailure()) return shown;
             EXPECT_LE(countSince(mark, "PartialUpdate"), allowed) << what;
-            expectGlassMatchesReference(what + " at step " + std::to_string(step));
+            expectGlassMatchesReference(what + " at step " + std::to_string(step),
+                                        command >= 10 ? &before : nullptr);
             host::Screen& screen = host::Screen::get();
             const uint8_t* glass = screen.display();
             shown.push_back(
@@ -221,6 +323,33 @@ TEST_F(DocumentViewTest, RandomCommandsOnALongDocumentShowWhatAPlainListShows) {
             ASSERT_TRUE(lazy[k].glass == measured[k].glass)
                 << "seed " << seed << ", step " << k
                 << ": the glass differs from the view that measures every row";
+        }
+    }
+}
+
+// Past 20,000 rows the scroll bar needs no row measured, and around 10^4
+// rows an Insert or a Delete takes the labels across a power of ten: the
+// relayouts there keep the reader's place as on a plain list, and show
+// what the view that measures every row shows.
+TEST_F(DocumentViewTest, RandomCommandsOnVeryLongDocumentsKeepThePlaceAsAPlainList) {
+    struct Case {
+        unsigned seed;
+        int rows;
+        bool alsoMeasured;
+    } cases[] = {{6, 25000, false}, {7, 10000, true}, {8, 10001, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows");
+        std::vector<Step> lazy = playRandomCommands(c.seed, c.rows, 600, 800, 40, c.alsoMeasured);
+        if (!c.alsoMeasured || HasFailure()) continue;
+        TextDisplayProbe::measureEveryRow(true);
+        std::vector<Step> measured =
+            playRandomCommands(c.seed, c.rows, 600, 800, 40, c.alsoMeasured);
+        TextDisplayProbe::measureEveryRow(false);
+        ASSERT_EQ(lazy.size(), measured.size());
+        for (size_t k = 0; k < lazy.size(); ++k) {
+            EXPECT_EQ(lazy[k].selected, measured[k].selected) << "step " << k;
+            ASSERT_TRUE(lazy[k].glass == measured[k].glass)
+                << "step " << k << ": the glass differs from the view that measures every row";
         }
     }
 }
@@ -416,6 +545,142 @@ TEST_F(DocumentViewTest, LabelsCrossingAPowerOfTenShowWhatAPlainListShows) {
             expectGlassMatchesReference(s + ", first row");
             if (HasFailure()) return;
         }
+    }
+}
+
+// A relayout keeps the reader's place: the first row on the glass stays
+// first at the same y; a selected row that showed and no longer fits is
+// brought inside with the least scroll; the offset stays within the
+// content. Go to line scrolls only for its target.
+void largerFont() {
+    std::string spec = "LiberationSerif,36";
+    font_handler(&spec[0]);
+}
+
+TEST_F(DocumentViewTest, RelayoutsKeepTheReadersPlace) {
+    enum Expect { firstKept, selectedAtBottom, selectedAtTop, endAtBottom };
+    struct Case {
+        const char* name;
+        int rows;
+        void (*before)();  // after start-up, before the relayout
+        void (*change)();
+        Expect expect;
+        bool selectedInside;  // the selected row ends wholly inside
+    } cases[] = {
+        // Reached from above, line 601 sits at the bottom edge; wider
+        // labels push it out, and it comes back at the bottom.
+        {"line numbers on in the middle", 1000, [] { editor().mainScreen->gotoLine(601); },
+         [] { editor().mainScreen->setLineNumbers(true); }, selectedAtBottom, true},
+        {"line numbers off in the middle", 1000,
+         [] {
+             editor().mainScreen->setLineNumbers(true);
+             editor().mainScreen->gotoLine(601);
+         },
+         [] { editor().mainScreen->setLineNumbers(false); }, firstKept, true},
+        {"a larger font pushes the selected row out below", 300,
+         [] {
+             editor().mainScreen->gotoLine(40);
+             run("key DOWN");
+         },
+         largerFont, selectedAtBottom, true},
+        {"a larger font, the selected row off the glass", 300,
+         [] {
+             // Taps right of the rows page without selecting one.
+             editor().mainScreen->gotoLine(40);
+             run("tap 595 700");
+             run("tap 595 700");
+         },
+         largerFont, firstKept, false},
+        {"rotate with the selected row at the top", 300,
+         [] {
+             editor().mainScreen->gotoLine(80);
+             run("key UP");
+         },
+         [] {
+             SetOrientation(1);
+             editor().mainScreen->relayout();
+         },
+         firstKept, true},
+        {"a wrapping row at the top, line numbers on", 300,
+         [] {
+             view().document.setText(49, std::string(120, 'w') + " end");
+             editor().mainScreen->gotoLine(50);
+             run("hold RIGHT");
+             run("key UP");
+         },
+         [] { editor().mainScreen->setLineNumbers(true); }, selectedAtTop, true},
+        {"line numbers off at the end", 300,
+         [] {
+             editor().mainScreen->setLineNumbers(true);
+             std::string spec = "LiberationSans,30";
+             font_handler(&spec[0]);
+             editor().mainScreen->gotoLine(-1);
+         },
+         [] {
+             std::string spec = "LiberationSans,16";
+             font_handler(&spec[0]);
+         },
+         endAtBottom, true},
+        {"the 100th row with line numbers on", 99,
+         [] {
+             editor().mainScreen->setLineNumbers(true);
+             editor().mainScreen->gotoLine(60);
+             run("key DOWN");
+         },
+         [] {
+             run("hold OK");
+             run("menu Edit > Insert After");
+             run("type a row of its own");
+         },
+         firstKept, true},
+        {"go to a row in sight after tap paging", 300,
+         [] {
+             run("tap 550 700");
+             run("tap 550 100");
+         },
+         [] { editor().mainScreen->gotoLine(3); }, firstKept, true},
+    };
+    std::mt19937 rng(21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (int i = 0; i < c.rows; ++i) {
+            // Prose: lines that wrap now and then.
+            std::string line = "line " + std::to_string(i + 1) + " " + randomLine(rng);
+            text += line + "\n";
+        }
+        resetKesto();
+        emu::reset();
+        startOn(text);
+        c.before();
+        int top = view().y + 3;  // the list's clip, below an empty caption
+        int bottom = view().y + view().getHeight();
+        int first = view().rowAtY(top);
+        int firstTop = view().rowTop(static_cast<size_t>(first));
+        c.change();
+        EXPECT_EQ(emu::openUi(), "");
+        expectGlassMatchesReference("the change");
+        int sel = view().selectedIndex();
+        ASSERT_GE(sel, 0);
+        int selTop = view().rowTop(static_cast<size_t>(sel));
+        int selBottom = selTop + view().rowHeight(static_cast<size_t>(sel));
+        bottom = view().y + view().getHeight();
+        switch (c.expect) {
+            case firstKept:
+                EXPECT_EQ(view().rowAtY(top), first);
+                EXPECT_EQ(view().rowTop(static_cast<size_t>(first)), firstTop);
+                break;
+            case selectedAtBottom: EXPECT_EQ(selBottom, bottom); break;
+            case selectedAtTop: EXPECT_EQ(selTop, view().y); break;
+            case endAtBottom: {
+                size_t last = view().rowCount() - 1;
+                EXPECT_EQ(view().rowTop(last) + view().rowHeight(last), bottom - 10);
+                break;
+            }
+        }
+        bool inside = selTop >= view().y && selBottom <= bottom;
+        EXPECT_EQ(inside, c.selectedInside)
+            << "selected row " << sel << " at " << selTop << " to " << selBottom;
     }
 }
 
