@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -544,6 +546,100 @@ TEST_F(JournalTest, ResetRemoveAndKeepAsideEndTheOldChanges) {
     EXPECT_EQ(entries(Journal::folder()),
               std::vector<std::string>{aside.substr(aside.rfind('/') + 1)});
     EXPECT_EQ(j.commit(0), JournalStatus::off) << "nothing to write to";
+}
+
+TEST_F(JournalTest, ADamagedSnapshotIsRefusedAndADamagedTailDropped) {
+    Model doc;
+    for (int i = 0; i < 50; ++i) doc.lines.push_back("row " + std::to_string(i));
+    UndoRecord r;
+    r.kind = undoDelete;
+    r.row = 3;
+    r.text = "gone";
+    doc.history.push_back(r);
+    uint64_t snapshotEnd = 0, end = 0;
+    std::string p;
+    {
+        Journal j;
+        ASSERT_EQ(j.start("", JournalBase(), nullptr), JournalStatus::written);
+        uint64_t header = j.bytes();
+        ASSERT_EQ(j.compact(doc.snapshot(2)), JournalStatus::written);
+        snapshotEnd = j.bytes();
+        j.stage(change(JournalKind::insert, 0, 0, "tail"));
+        ASSERT_EQ(j.commit(0), JournalStatus::written);
+        end = j.bytes();
+        p = j.path();
+        ASSERT_GT(snapshotEnd, header);
+    }
+    std::string whole = get(p);
+    ASSERT_EQ(whole.size(), end);
+    struct Case {
+        const char* what;
+        uint64_t at;
+        bool refused;
+    } cases[] = {
+        {"a byte early in the snapshot", 60, true},
+        {"inside the lines", snapshotEnd / 2, true},
+        {"the snapshot's last byte", snapshotEnd - 1, true},
+        {"the tail's first byte", snapshotEnd, false},
+        {"the tail's last byte", end - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = whole;
+        damaged[c.at] = static_cast<char>(damaged[c.at] ^ 1);
+        put(p, damaged);
+        JournalContents got = read(p, !c.refused);
+        if (c.refused) {
+            EXPECT_NE(why_.find("copy of the text is damaged"), std::string::npos) << why_;
+        } else {
+            EXPECT_EQ(got.lines.size(), doc.lines.size());
+            EXPECT_TRUE(got.commands.empty()) << "the damaged command is dropped";
+            EXPECT_EQ(got.validBytes, snapshotEnd);
+        }
+    }
+}
+
+// A kill at any moment keeps every command that commit acknowledged, in
+// order, and nothing but whole commands.
+TEST_F(JournalTest, AKilledWriterKeepsEveryAcknowledgedCommand) {
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            Journal j;
+            if (j.start("", JournalBase()) != JournalStatus::written) _exit(1);
+            for (int i = 0;; ++i) {
+                j.stage(change(JournalKind::insert, i, 0, std::string(i % 300, 'a')));
+                if (i % 3 == 0) j.stage(change(JournalKind::insertGroup, 0, 1));
+                if (j.commit(i) != JournalStatus::written) _exit(1);
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(fds[1]);
+        int acknowledged = -1, got = 0;
+        // Let it run for a run-dependent number of commands, then kill it
+        // while it is writing the next ones.
+        while (acknowledged < 5 + run * 17 && ::read(fds[0], &got, sizeof got) == sizeof got)
+            acknowledged = got;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        while (::read(fds[0], &got, sizeof got) == sizeof got) acknowledged = got;
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        JournalContents c = read(Journal::pathFor(""));
+        ASSERT_GE(static_cast<int>(c.commands.size()), acknowledged + 1);
+        for (size_t i = 0; i < c.commands.size(); ++i) {
+            const JournalCommand& cmd = c.commands[i];
+            ASSERT_EQ(cmd.currentRow, static_cast<int>(i));
+            ASSERT_EQ(cmd.changes.size(), i % 3 == 0 ? 2u : 1u) << i;
+            EXPECT_EQ(cmd.changes[0].text, std::string(i % 300, 'a')) << i;
+        }
+    }
 }
 
 }  // namespace
