@@ -2,13 +2,13 @@
 # Installs every Debian package the build, the tests and the emulator need.
 # Quick when all is present: apt is only asked when something is missing.
 #   --bench   also what bench/sessions.sh compares against and measures with
-#   --device  also the cross compiler and the ARM builds of sigc++ and Boost
+#   --device  also the cross compiler and the ARM builds of sigc++, Boost and zlib
 #             for a build for the reader (README, "Building for the reader")
 set -euo pipefail
 
 packages=(
   build-essential g++ clang cmake make pkg-config git
-  libsigc++-2.0-dev libboost-dev
+  libsigc++-2.0-dev libboost-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libutf8proc-dev
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,7 +19,7 @@ for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(vim time) ;;
     # The reader is 32-bit ARM Linux: Debian's multiarch armhf packages.
-    --device) packages+=(g++-arm-linux-gnueabihf libsigc++-2.0-dev:armhf libboost-dev:armhf) ;;
+    --device) packages+=(g++-arm-linux-gnueabihf libsigc++-2.0-dev:armhf libboost-dev:armhf zlib1g-dev:armhf) ;;
     *) echo "install-deps: unknown option $arg (--bench, --device)" >&2; exit 2 ;;
   esac
 done
