@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/journal.h"
-#include "app/linestore.h"
+#include "app/document/journal.h"
+#include "app/document/linestore.h"
 
 namespace {
 

@@ -38,8 +38,8 @@
 // a torn tail, which a kill leaves, is dropped, and so is a command whose
 // commit record is missing. A damaged header, an unknown version or a
 // journal of another document is refused.
-#ifndef KESTO_APP_JOURNAL_H
-#define KESTO_APP_JOURNAL_H
+#ifndef KESTO_APP_DOCUMENT_JOURNAL_H
+#define KESTO_APP_DOCUMENT_JOURNAL_H
 
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +48,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/linestore.h"
-#include "app/undorecord.h"
+#include "app/document/linestore.h"
+#include "app/document/undorecord.h"
 
 // One change as the document reports it, one to one with the undo record
 // it pushes (toUndoRecord gives that record):

@@ -1,4 +1,4 @@
-#include "app/journal.h"
+#include "app/document/journal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
