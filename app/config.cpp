@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/editor.h"
-#include "app/mainscreen.h"
-#include "app/prefs.h"
+#include "app/dialogs/prefs.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 
 std::string fontSpec(const ifont* font) {
     if (!font || !font->name) return "";

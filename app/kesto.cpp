@@ -1,10 +1,16 @@
 #include "app/kesto.h"
 
 #include <csignal>
+#include <memory>
+#include <string>
 
-#include "app/cmdline.h"
-#include "app/editor.h"
-#include "app/mainscreen.h"
+#include "app/callbacks.h"
+#include "app/config.h"
+#include "app/dialogs/prefs.h"
+#include "app/document/cmdline.h"
+#include "app/document/paths.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 #include "platform/inkview.h"
 
 int kestoMain(int argc, char** argv) {
@@ -21,9 +27,30 @@ int kestoMain(int argc, char** argv) {
 int main_iv_handler(int type, int par1, int par2) {
     Editor& e = editor();
     if (type == EVT_INIT) {
-        e.start();
+        startEditor(e);
         return 1;
     }
     if (e.mainScreen) e.mainScreen->handle(type, par1, par2);
     return 0;
+}
+
+void startEditor(Editor& e) {
+    std::string path = configPath();
+    e.config = OpenConfig(path.c_str(), nullptr);
+    if (!e.config) {
+        // Without the store there is nowhere to keep settings, so the
+        // editor does not start; the person must learn which file.
+        std::string text = "Can't open settings file:" + path;
+        Message(ICON_ERROR, "Error", text.c_str(), 50000);
+        return;
+    }
+    e.mainScreen = std::make_unique<MainScreen>(e.menu, e.commandLine.startSelectMode);
+    MainScreen& screen = *e.mainScreen;
+    // What the keys ask for goes where the menu's choices go.
+    screen.actionAsked.connect(sigc::ptr_fun(&menu_handler));
+    screen.menuAsked.connect(sigc::mem_fun(screen, &MainScreen::showMainMenu));
+    screen.openStartFile(e.commandLine.startFile, e.commandLine.startLine);
+    screen.prefDialog = std::make_unique<KestoPref>();
+    readSettings(e, e.commandLine.startFile != nullptr);
+    screen.applyStartLine();
 }

@@ -10,4 +10,13 @@ int kestoMain(int argc, char** argv);
 // hands every later event to the main screen. 1 for event 21, else 0.
 int main_iv_handler(int type, int par1, int par2);
 
+class Editor;
+
+// The initialisation event: opens the store, builds the main screen on
+// the command line's file with its preferences, connects what its keys ask
+// for to the menu's dispatcher, then applies the settings and the start
+// line. Without the store it shows "Can't open settings file:PATH" and
+// builds nothing.
+void startEditor(Editor& editor);
+
 #endif

@@ -4,16 +4,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/commands/conversion.h"
+#include "app/commands/filecommands.h"
+#include "app/commands/findcommand.h"
+#include "app/commands/linecommands.h"
+#include "app/commands/outlineview.h"
+#include "app/commands/subtree.h"
 #include "app/config.h"
-#include "app/conversion.h"
-#include "app/editor.h"
-#include "app/filecommands.h"
-#include "app/linecommands.h"
-#include "app/mainscreen.h"
-#include "app/outlineview.h"
-#include "app/prefs.h"
-#include "app/search.h"
-#include "app/subtree.h"
+#include "app/dialogs/prefs.h"
+#include "app/dialogs/search.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
+#include "app/view/platformcallbacks.h"
 
 #ifndef KESTO_VERSION
 #error "KESTO_VERSION is the product's version, which the build passes on"
@@ -33,7 +35,8 @@ void printPosition(MainScreen& screen) {
 void quit(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;
     if (screen.textDisplay.document.isModified()) {
-        Dialog(ICON_QUESTION, "Quit?", "File changed! Quit?", "Yes", "NO", quit_dialog_handler);
+        Dialog(ICON_QUESTION, "Quit?", "File changed! Quit?", "Yes", "NO",
+               platformCallbacks.quitAnswered);
         return;
     }
     printPosition(screen);
@@ -51,15 +54,10 @@ void editLineCommand(MainScreen& screen) {
 
 void selectFont(MainScreen& screen) {
     std::string spec = fontSpec(screen.textDisplay.getFont());
-    OpenFontSelector("Select", spec.c_str(), 1, font_handler);
+    OpenFontSelector("Select", spec.c_str(), 1, platformCallbacks.fontChosen);
 }
 
 }  // namespace
-
-void menu_handler(int index) {
-    Editor& e = editor();
-    if (e.mainScreen) runMenuAction(e, index);
-}
 
 void runMenuAction(Editor& e, int index) {
     if (index >= actionViewOutline) {
@@ -86,7 +84,7 @@ void runMenuAction(Editor& e, int index) {
         case actionShowLineNumbers: screen.setLineNumbers(!view.showLineNumbers); break;
         case actionOpenLast: screen.setOpenLast(!screen.openLast); break;
         case actionSelectFont: selectFont(screen); break;
-        case actionOrientation: OpenRotateBox(rotate_handler); break;
+        case actionOrientation: OpenRotateBox(platformCallbacks.rotated); break;
         case actionEnableOutline: screen.setOutlineEnabled(!screen.outlineEnabled); break;
         case actionKeyBindings:
             if (screen.prefDialog) screen.prefDialog->showPrefs();
@@ -130,16 +128,4 @@ void outlineAction(Editor& editor, int index) {
             std::fflush(stdout);
             return;
     }
-}
-
-void quit_dialog_handler(int button) {
-    if (button != 1) return;
-    saveSettings(editor());
-    CloseApp();
-}
-
-void rotate_handler(int orientation) {
-    SetOrientation(orientation);
-    Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->relayout();
 }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/linecommands.h"
-#include "app/mainscreen.h"
+#include "app/commands/linecommands.h"
+#include "app/view/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/mainscreen.h"
+#include "app/view/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 #include "tests/support/document_probe.h"

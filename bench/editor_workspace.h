@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/cmdline.h"
-#include "app/editor.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/mainscreen.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"
 
 class Workspace {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/commands/outlineview.h"
+#include "app/document/outline.h"
 #include "app/kesto.h"
-#include "app/mainscreen.h"
 #include "app/menu.h"
-#include "app/outline.h"
-#include "app/outlineview.h"
+#include "app/view/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 

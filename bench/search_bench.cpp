@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/search.h"
+#include "app/dialogs/search.h"
 #include "app/view/textdisplay.h"
 #include "platform/host/emulator.h"
 #include "platform/host/trace.h"

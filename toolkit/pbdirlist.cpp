@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/inkview.h"
-#include "toolkit/pbfilechooser.h"
 #include "toolkit/tidypath.h"
 #include "toolkit/wildcard.h"
 
@@ -78,9 +77,7 @@ void PBDirList::readDirectory() {
     // The bold font of the folder rows is one of the shared fonts that the
     // first getFont opens.
     getFont();
-    std::string pattern = "*";
-    if (PBFileChooser* chooser = dynamic_cast<PBFileChooser*>(parent))
-        pattern = chooser->filterBox.getText();
+    std::string pattern = patternWanted.empty() ? "*" : patternWanted.emit();
 
     std::vector<std::string> dirs;
     std::vector<std::string> files;
@@ -146,13 +143,13 @@ int PBDirList::handle(int type, int par1, int par2) {
             return 0;
         if (type == EVT_KEYPRESS) return 1;
         if (type == EVT_KEYREPEAT) {
-            if (PBFileChooser* chooser = dynamic_cast<PBFileChooser*>(parent)) {
+            if (!confirmed.empty()) {
                 // A highlighted file is the one held OK means, as its
                 // release would choose it; on ".." or a folder the name
                 // chosen before stands.
                 std::string entry = cur->getText();
                 if (entry != ".." && !isDirectory(dir + "/" + entry)) name = entry;
-                chooser->onButton(&chooser->okButton);
+                confirmed.emit(this);
                 return 1;
             }
         }

@@ -29,6 +29,13 @@ public:
     // as a path inside dir.
     void openEntry(const std::string& text);
 
+    // Asked at every reading of the folder for the pattern the files must
+    // match; "*" when nothing answers.
+    sigc::signal<std::string> patternWanted;
+    // A held OK on a row that shows whole: the file highlighted (not ".."
+    // or a folder) has become name. Unanswered, the hold is an OK.
+    sigc::signal<void, PBDirList*> confirmed;
+
     // The chosen file name without folder; empty when none is chosen.
     std::string name;
     // The folder shown, as the user gave it.

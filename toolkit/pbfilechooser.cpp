@@ -30,6 +30,8 @@ PBFileChooser::PBFileChooser(const char* title, Mode chooserMode)
     okButton.clicked.connect(sigc::mem_fun(*this, &PBFileChooser::onButton));
     cancelButton.clicked.connect(sigc::mem_fun(*this, &PBFileChooser::onButton));
     filterBox.changed.connect(sigc::mem_fun(*this, &PBFileChooser::onFilterChanged));
+    dirList.patternWanted.connect([this] { return filterBox.getText(); });
+    dirList.confirmed.connect([this](PBDirList*) { onButton(&okButton); });
     chooserInstance = this;
 }
 

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/editor.h"
-#include "app/mainscreen.h"
+#include "app/view/platformcallbacks.h"
 #include "toolkit/intrange.h"
 
 namespace {
@@ -755,7 +754,7 @@ void PBTextDisplay::editLine(bool copied) {
     std::memcpy(editBuffer.get(), start.data(), start.size());
     editBuffer[start.size()] = '\0';
     document.lineEditOpened();
-    OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, edit_kbd_hndl);
+    OpenKeyboard("Edit", editBuffer.get(), editBufferSize, 0, platformCallbacks.lineEdited);
 }
 
 void PBTextDisplay::finishEdit(const char* text) {
@@ -766,11 +765,6 @@ void PBTextDisplay::finishEdit(const char* text) {
     }
     editBuffer.reset();
     editBufferSize = 0;
-}
-
-void edit_kbd_hndl(char* text) {
-    Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->textDisplay.finishEdit(text);
 }
 
 void PBTextDisplay::undo() {

@@ -237,8 +237,4 @@ private:
     int spaceWidth_ = 0;
 };
 
-// The keyboard's completion: finishEdit on the main screen's view; text is
-// the confirmed line, or none.
-void edit_kbd_hndl(char* text);
-
 #endif

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
 #include "app/config.h"
-#include "app/editor.h"
+#include "app/dialogs/prefs.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/mainmenu.h"
-#include "app/mainscreen.h"
 #include "app/menu.h"
-#include "app/prefs.h"
+#include "app/state/editor.h"
+#include "app/view/mainmenu.h"
+#include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"
 #include "tests/support/headless.h"
 

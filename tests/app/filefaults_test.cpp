@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/filecommands.h"
+#include "app/commands/filecommands.h"
+#include "app/commands/subtree.h"
 #include "app/menu.h"
 #include "app/safefile.h"
-#include "app/subtree.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/faults.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/filecommands.h"
+#include "app/callbacks.h"
+#include "app/commands/filecommands.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/document_probe.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/filecommands.h"
+#include "app/commands/filecommands.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/reference_screen.h"
 #include "toolkit/pbdialog.h"

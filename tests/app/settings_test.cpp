@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/paths.h"
+#include "app/callbacks.h"
+#include "app/document/paths.h"
 #include "tests/app/editor_harness.h"
 
 using ::testing::HasSubstr;

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
-#include "app/editor.h"
+#include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/mainscreen.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"
 #include "platform/host/png.h"
 #include "platform/host/screen.h"

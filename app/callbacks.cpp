@@ -1,0 +1,55 @@
+#include "app/callbacks.h"
+
+#include <cstdio>
+
+#include "app/commands/filecommands.h"
+#include "app/commands/outlineview.h"
+#include "app/config.h"
+#include "app/menu.h"
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
+#include "app/view/platformcallbacks.h"
+#include "platform/inkview.h"
+
+const PlatformCallbacks platformCallbacks = {
+    edit_kbd_hndl,       menu_handler,     font_handler, rotate_handler,
+    quit_dialog_handler, outline_toc_hndl, aus_timer,
+};
+
+void edit_kbd_hndl(char* text) {
+    Editor& e = editor();
+    if (e.mainScreen) e.mainScreen->textDisplay.finishEdit(text);
+}
+
+void menu_handler(int index) {
+    Editor& e = editor();
+    if (e.mainScreen) runMenuAction(e, index);
+}
+
+void font_handler(char* spec) {
+    Editor& e = editor();
+    if (e.mainScreen) e.mainScreen->changeFont(spec);
+}
+
+void rotate_handler(int orientation) {
+    SetOrientation(orientation);
+    Editor& e = editor();
+    if (e.mainScreen) e.mainScreen->relayout();
+}
+
+void quit_dialog_handler(int button) {
+    if (button != 1) return;
+    saveSettings(editor());
+    CloseApp();
+}
+
+void outline_toc_hndl(long long position) {
+    Editor& e = editor();
+    if (e.mainScreen) chooseOutlineEntry(e, position);
+}
+
+void aus_timer() {
+    std::fprintf(stderr, "void aus_timer()\n");
+    Editor& e = editor();
+    if (e.mainScreen) autosave(*e.mainScreen);
+}

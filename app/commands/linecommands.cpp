@@ -1,0 +1,45 @@
+#include "app/commands/linecommands.h"
+
+#include "app/state/editor.h"
+#include "app/view/mainscreen.h"
+
+void newDocument(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    LineStore one;
+    one.append("");
+    view.document.replace(std::move(one), std::string());
+    view.showChanges();
+    view.currentItem = RowRef::at(0);
+    view.editLine(false);
+}
+
+void copyLine(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    if (view.currentItem) view.copiedLine = view.rowString(view.currentItem.index());
+    view.showChanges();
+}
+
+void insertLine(Editor& editor, bool after) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    if (!view.currentItem) return;
+    int at = view.currentItem.index() + (after ? 1 : 0);
+    view.document.insert(static_cast<size_t>(at), "");
+    view.showChanges();
+    view.document.record(undoInsert, at, 0, std::string());
+    view.currentItem = RowRef::at(at);
+    view.editLine(true);
+}
+
+void deleteLine(Editor& editor) {
+    MainScreen& screen = *editor.mainScreen;
+    PBTextDisplay& view = screen.textDisplay;
+    if (!view.currentItem) return;
+    int at = view.currentItem.index();
+    view.document.record(undoDelete, at, 0, view.rowString(at));
+    view.document.erase(static_cast<size_t>(at), 1);
+    view.currentItem = RowRef();
+    view.showChanges();
+}
