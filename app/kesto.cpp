@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/callbacks.h"
+#include "app/commands/recoveryoffer.h"
 #include "app/config.h"
 #include "app/dialogs/prefs.h"
 #include "app/document/cmdline.h"
@@ -30,7 +31,9 @@ int main_iv_handler(int type, int par1, int par2) {
         startEditor(e);
         return 1;
     }
-    if (e.mainScreen) e.mainScreen->handle(type, par1, par2);
+    if (!e.mainScreen) return 0;
+    e.mainScreen->handle(type, par1, par2);
+    afterCommand(e);
     return 0;
 }
 
@@ -49,8 +52,11 @@ void startEditor(Editor& e) {
     // What the keys ask for goes where the menu's choices go.
     screen.actionAsked.connect(sigc::ptr_fun(&menu_handler));
     screen.menuAsked.connect(sigc::mem_fun(screen, &MainScreen::showMainMenu));
+    keepRecoveryJournal(e);
     screen.openStartFile(e.commandLine.startFile, e.commandLine.startLine);
     screen.prefDialog = std::make_unique<KestoPref>();
     readSettings(e, e.commandLine.startFile != nullptr);
     screen.applyStartLine();
+    // Before anything can change the text or overwrite a copy of it.
+    offerRecovery(e);
 }

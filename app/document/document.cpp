@@ -239,6 +239,7 @@ void Document::saved(const std::string& path, Save how) {
     // here is the file's text again.
     cleanDepth_ = undoStack_.size();
     if (how == Save::command) modified_ = false;
+    savedToFile.emit();
 }
 
 void Document::fileOverwritten() {

@@ -416,11 +416,17 @@ bool fromUndoRecord(const UndoRecord& r, const std::string& newText, JournalChan
 }
 
 bool JournalBase::ofFile(const std::string& path, JournalBase* out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe or a device is no base, and opening a pipe
+    // would wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     JournalBase b;
     bool ok = fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ok = false;
+        errno = EINVAL;
+    }
     if (ok) {
         b.newDocument = false;
         b.path = absolutePath(path);
@@ -626,14 +632,23 @@ bool Journal::remove() {
     return ok;
 }
 
-bool Journal::keepAside(std::string* aside) {
-    if (fd_ < 0) return false;
+namespace {
+
+// The name a journal kept aside gets: its own and the time it was set aside.
+std::string asideName(const std::string& name) {
     char stamp[32];
     time_t now = time(nullptr);
     tm local;
     localtime_r(&now, &local);
     strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string to = name_ + ".declined-" + stamp;
+    return name + ".declined-" + stamp;
+}
+
+}  // namespace
+
+bool Journal::keepAside(std::string* aside) {
+    if (fd_ < 0) return false;
+    std::string to = asideName(name_);
     bool ok = renameat(dirFd_, name_.c_str(), dirFd_, to.c_str()) == 0;
     if (ok) {
         fsync(dirFd_);
@@ -644,6 +659,21 @@ bool Journal::keepAside(std::string* aside) {
     close();
     name_.clear();
     return ok;
+}
+
+bool keepJournalAside(const std::string& path, std::string* aside, std::string* why) {
+    std::string to = asideName(path);
+    if (rename(path.c_str(), to.c_str()) != 0) {
+        if (why) *why = errorText("Can't keep the journal " + path + " aside");
+        return false;
+    }
+    int dir = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
+    if (aside) *aside = to;
+    return true;
 }
 
 bool readJournal(const std::string& path, JournalContents* out, std::string* why,

@@ -237,6 +237,11 @@ private:
 bool readJournal(const std::string& path, JournalContents* out, std::string* why,
                  const std::string* documentPath = nullptr);
 
+// Renames the journal file at path, open or not, to <path>.declined-<time>
+// for a person to look at; *aside gets the new path. False, with *why, when
+// it cannot.
+bool keepJournalAside(const std::string& path, std::string* aside, std::string* why);
+
 // The journal files left in the folder (no declined ones), for start-up.
 std::vector<std::string> leftJournals();
 
