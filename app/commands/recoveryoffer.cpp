@@ -57,7 +57,7 @@ void keepRecoveryJournal(Editor& editor) {
     PBTextDisplay& view = screen.textDisplay;
     editor.recovery = std::make_unique<RecoveryKeeper>(
         view.document, [&view] { return view.selectedIndex(); }, tellError);
-    screen.repainting.connect(sigc::mem_fun(*editor.recovery, &RecoveryKeeper::commit));
+    screen.repainting.connect(sigc::mem_fun(*editor.recovery, &RecoveryKeeper::commitShown));
 }
 
 void offerRecovery(Editor& editor) {

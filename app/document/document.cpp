@@ -156,7 +156,9 @@ bool Document::undo() {
         nothingToUndo.emit();
         return false;
     }
+    undoing.emit(true);
     undoRecord();
+    undoing.emit(false);
     return true;
 }
 

@@ -144,6 +144,9 @@ public:
     sigc::signal<void, const UndoRecord&> undone;
     // Undo found the history empty.
     sigc::signal<void> nothingToUndo;
+    // An Undo with a record to revert begins (true), before anything
+    // changes, and ends (false), after its last undone.
+    sigc::signal<void, bool> undoing;
     // The text was written to its file (saved), which holds it now.
     sigc::signal<void> savedToFile;
 

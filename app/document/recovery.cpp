@@ -48,6 +48,17 @@ bool apply(Document& doc, const JournalChange& c) {
     return true;
 }
 
+// Whether the file at path holds exactly doc's text.
+bool holdsText(const std::string& path, const Document& doc) {
+    size_t i = 0;
+    bool same = true;
+    bool read = readTextLines(path, [&](std::string_view line) {
+        same = same && i < doc.size() && doc.text(i) == line;
+        ++i;
+    });
+    return read && same && i == doc.size();
+}
+
 // Gives doc the text of from, its history and its clean mark; from is left
 // empty. name: the file the text is to be saved to ("" for none).
 void takeOver(Document& doc, Document& from, const std::string& name, bool onFile) {
@@ -82,7 +93,7 @@ RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
     doc.inserted.connect(sigc::mem_fun(*this, &RecoveryKeeper::onInserted));
     doc.removed.connect(sigc::mem_fun(*this, &RecoveryKeeper::onRemoved));
     doc.recorded.connect(sigc::mem_fun(*this, &RecoveryKeeper::onRecorded));
-    doc.undone.connect(sigc::mem_fun(*this, &RecoveryKeeper::onUndone));
+    doc.undoing.connect(sigc::mem_fun(*this, &RecoveryKeeper::onUndoing));
     doc.reset.connect(sigc::mem_fun(*this, &RecoveryKeeper::onReset));
     doc.savedToFile.connect(sigc::mem_fun(*this, &RecoveryKeeper::onSaved));
 }
@@ -110,7 +121,7 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
 }
 
 void RecoveryKeeper::onChanging(size_t first, size_t count) {
-    if (replaying_) return;
+    if (replaying_ || inUndo_) return;
     beginChange();
     before_.clear();
     for (size_t i = first; i < first + count && i < doc_.size(); ++i)
@@ -118,7 +129,7 @@ void RecoveryKeeper::onChanging(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onChanged(size_t first, size_t count) {
-    if (replaying_) return;
+    if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count && first + k < doc_.size(); ++k) {
         std::string_view now = doc_.text(first + k);
         if (k < before_.size()) bytes_ += now.size() - before_[k].size();
@@ -128,7 +139,7 @@ void RecoveryKeeper::onChanged(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onInserted(size_t at, size_t count) {
-    if (replaying_) return;
+    if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count; ++k) {
         std::string_view now = doc_.text(at + k);
         bytes_ += now.size() + 1;
@@ -138,7 +149,7 @@ void RecoveryKeeper::onInserted(size_t at, size_t count) {
 }
 
 void RecoveryKeeper::onRemoved(size_t first, size_t count) {
-    if (replaying_) return;
+    if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count; ++k) {
         std::string old = k < before_.size() ? std::move(before_[k]) : std::string();
         bytes_ -= old.size() + 1;
@@ -149,7 +160,7 @@ void RecoveryKeeper::onRemoved(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onRecorded(const UndoRecord& r) {
-    if (replaying_) return;
+    if (replaying_ || inUndo_) return;
     JournalChange c;
     bool rowChange = r.kind == undoEdit || r.kind == undoInsert || r.kind == undoDelete;
     beginChange(true);
@@ -182,24 +193,17 @@ void RecoveryKeeper::pair() {
     }
 }
 
-void RecoveryKeeper::onUndone(const UndoRecord& r) {
+void RecoveryKeeper::onUndoing(bool begins) {
     if (replaying_) return;
-    changed_ = true;
-    // What changed in the text was the undo's own doing.
-    if (!records_.empty()) lose();
-    ops_.clear();
-    records_.clear();
-    if (r.kind == undoPair) {
-        // Its two halves were told first: one Undo took them back.
-        size_t n = staged_.size();
-        if (n < 2 || staged_[n - 1].kind != JournalKind::undo ||
-            staged_[n - 2].kind != JournalKind::undo) {
-            lose();
-            return;
-        }
-        staged_.pop_back();
+    if (!begins) {
+        inUndo_ = false;
         return;
     }
+    // The snapshot, when the journal starts here, is the text before it.
+    beginChange();
+    // What changes in the text is the undo's own doing, replayed by it.
+    if (!ops_.empty() || !records_.empty()) lose();
+    inUndo_ = true;
     JournalChange c;
     c.kind = JournalKind::undo;
     staged_.push_back(c);
@@ -240,6 +244,13 @@ JournalSnapshot RecoveryKeeper::snapshot() const {
     s.cleanDepth = doc_.cleanDepth();
     s.currentRow = currentRow_();
     return s;
+}
+
+void RecoveryKeeper::commitShown() {
+    // A change whose record is still to come (a row inserted, shown, then
+    // recorded) waits for the end of its event, where the record is.
+    if (!ops_.empty() || !records_.empty()) return;
+    commit();
 }
 
 void RecoveryKeeper::commit() {
@@ -325,6 +336,13 @@ bool RecoveryKeeper::recover(const std::string& path, Result* out, std::string* 
     }
     if (row < -1 || row >= static_cast<int>(scratch.size())) row = -1;
 
+    // A save that was killed after its file was written but before the
+    // journal went leaves a file that holds the recovered text: the text is
+    // that file's again.
+    if (!onFile && !c.base.newDocument && holdsText(c.base.path, scratch)) {
+        onFile = true;
+        scratch.saved(std::string(), Document::Save::quiet);
+    }
     // A base that changed on disk takes no changes: the recovered text is a
     // new document, and the journal stays aside for a person to compare.
     bool keepName = onFile || c.base.newDocument;

@@ -41,6 +41,9 @@ public:
     // grown. Called before every repaint of the main screen and at the end
     // of every handled event; does nothing when nothing changed.
     void commit();
+    // The same before a repaint, unless a change still waits for its record
+    // within the event: then the event's end writes them together.
+    void commitShown();
     // Quit drops the changes: the journal goes.
     void drop();
 
@@ -86,7 +89,7 @@ private:
     void onInserted(size_t at, size_t count);
     void onRemoved(size_t first, size_t count);
     void onRecorded(const UndoRecord& r);
-    void onUndone(const UndoRecord& r);
+    void onUndoing(bool begins);
     void onReset();
     void onSaved();
 
@@ -116,10 +119,8 @@ private:
     std::deque<UndoRecord> records_;
     // Old texts of the rows about to change or go, from changing.
     std::vector<std::string> before_;
-    // The undo steps of this command: one entry per Undo run, a pair's two
-    // halves folded into one.
-    int undoSteps_ = 0;
-    std::vector<int> undoUnits_;
+    // Within an Undo, whose changes are the Undo's.
+    bool inUndo_ = false;
     std::vector<JournalChange> staged_;
     bool unpaired_ = false;
     bool offerDue_ = false;
