@@ -40,7 +40,14 @@ void ask(Editor& editor) {
     JournalContents contents;
     std::string why;
     if (!readJournal(path, &contents, &why)) {
-        tellError(why);
+        // Named by its document: the journal's own name is a hash of it.
+        std::string prefix = "The journal " + path;
+        if (why.compare(0, prefix.size(), prefix) == 0) {
+            std::string file = keeper.documentName();
+            why = "The recovery journal of " + (file.empty() ? "a new document" : file) +
+                  why.substr(prefix.size());
+        }
+        tellError(why + "\nIt is left in " + Journal::folder() + ".");
         return;
     }
     std::string file =
@@ -93,8 +100,8 @@ void answerRecovery(Editor& editor, bool recover) {
     if (result.baseChanged) {
         std::string text =
             "The file changed since; the recovered text is a new document.\n"
-            "The journal is kept as " +
-            result.aside;
+            "The journal is kept aside in " +
+            Journal::folder() + ".";
         Message(ICON_INFORMATION, "Recover", text.c_str(), 50000);
     }
 }

@@ -104,7 +104,7 @@ RecoveryKeeper::~RecoveryKeeper() = default;
 
 void RecoveryKeeper::beginChange(bool recordFirst) {
     changed_ = true;
-    if (journal_.isOpen() || replaying_) return;
+    if (journal_.isOpen() || replaying_ || failed_) return;
     const std::string& name = doc_.fileName();
     // A journal a killed editor left for this document that was not
     // recovered: set aside, never overwritten.
@@ -117,7 +117,11 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
         snap.history = &before;
     }
     bytes_ = textBytes(doc_);
-    report(journal_.start(name, baseOf(name), &snap));
+    JournalStatus s = journal_.start(name, baseOf(name), &snap);
+    // Said once; tried again after the next save or open, not at every
+    // change of this text.
+    failed_ = s != JournalStatus::written;
+    report(s);
 }
 
 void RecoveryKeeper::onChanging(size_t first, size_t count) {
@@ -227,7 +231,7 @@ void RecoveryKeeper::endJournal() {
     ops_.clear();
     records_.clear();
     staged_.clear();
-    unpaired_ = changed_ = false;
+    unpaired_ = changed_ = failed_ = false;
     lastRow_ = -1;
 }
 

@@ -50,6 +50,8 @@ public:
     // The journal left for the document as it is now (its file name, or a
     // new document), when there is one no running editor holds: its path.
     std::string leftJournal() const;
+    // The document as the person knows it: its file name, or "".
+    const std::string& documentName() const { return doc_.fileName(); }
     // Whether a file was opened for which a journal is left, not yet
     // asked about; true once.
     bool takeOfferDue() {
@@ -124,6 +126,8 @@ private:
     std::vector<JournalChange> staged_;
     bool unpaired_ = false;
     bool offerDue_ = false;
+    // The journal could not be started for this text.
+    bool failed_ = false;
     bool changed_ = false;
     int lastRow_ = -1;
     // The document's size in bytes (lines and their ends) while the

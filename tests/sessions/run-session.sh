@@ -16,6 +16,12 @@
 #                        setup commands run, and a copy of the script and of
 #                        the program in .run/ there is what runs
 #   #!fsize KIB          runs the editor under a file size limit of KIB KiB
+#   #!before SCRIPT      first plays SCRIPT (a file of the private folder,
+#                        from FILE.files/) in a run of its own, with the
+#                        same arguments, environment and user, before the
+#                        setup commands; its trace (before.trace) is not
+#                        compared, and its end without Quit leaves the
+#                        recovery journal as a killed editor does
 # Beside it:
 #   FILE.trace           the expected trace, compared exactly (required)
 #   FILE.stderr          the expected standard error (optional; without it
@@ -64,6 +70,7 @@ fi
 args=()
 envs=()
 setups=()
+befores=()
 user=
 fsize=unlimited
 while IFS= read -r line; do
@@ -81,6 +88,7 @@ while IFS= read -r line; do
             setups+=("${setup//\$TMP/$tmp}")
             ;;
         '#!user '*) user=${line#'#!user '} ;;
+        '#!before '*) befores+=("${line#'#!before '}") ;;
         '#!fsize '*) fsize=${line#'#!fsize '} ;;
         *) break ;;
     esac
@@ -95,6 +103,27 @@ if [ -n "$user" ]; then
     chown -R "$user:$(id -gn "$user")" "$tmp" || exit 2
     as_user=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
 fi
+# The editor as the run below starts it, on another script and trace.
+run_editor() {
+    local script=$1 trace=$2
+    cd "$tmp" &&
+        ulimit -f "$fsize" &&
+        exec "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY \
+            KESTO_SCRIPT="$script" \
+            KESTO_TRACE="$trace" \
+            KESTO_CONFIG="$tmp/config/kesto.cfg" \
+            KESTO_CLIPBOARD="$tmp/kestobuffer.txt" \
+            KESTO_APP="$binary" \
+            KESTO_STATE="$tmp/state" \
+            "${envs[@]}" \
+            "$binary" "${args[@]}"
+}
+for before in "${befores[@]}"; do
+    (run_editor "$tmp/$before" "$tmp/before.trace") >/dev/null 2>&1 || {
+        echo "$name: the run before failed: $before" >&2
+        exit 2
+    }
+done
 for setup in "${setups[@]}"; do
     (cd "$tmp" && bash -c "$setup") || {
         echo "$name: setup failed: $setup" >&2
@@ -103,19 +132,7 @@ for setup in "${setups[@]}"; do
 done
 
 status=0
-(
-    cd "$tmp" &&
-        ulimit -f "$fsize" &&
-        exec "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY \
-            KESTO_SCRIPT="$session" \
-            KESTO_TRACE="$tmp/trace.out" \
-            KESTO_CONFIG="$tmp/config/kesto.cfg" \
-            KESTO_CLIPBOARD="$tmp/kestobuffer.txt" \
-            KESTO_APP="$binary" \
-            KESTO_STATE="$tmp/state" \
-            "${envs[@]}" \
-            "$binary" "${args[@]}"
-) >"$tmp/stdout.out" 2>"$tmp/stderr.out" || status=$?
+(run_editor "$session" "$tmp/trace.out") >"$tmp/stdout.out" 2>"$tmp/stderr.out" || status=$?
 
 failed=0
 expected_status=0
