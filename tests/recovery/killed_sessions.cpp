@@ -308,6 +308,10 @@ int main(int argc, char** argv) {
         if (emu::openUi() == "message") emu::command("dismiss");
     }
     std::vector<std::string> got = rows();
+    // Two states of one text (a row typed over with its own text) differ in
+    // their history: what one more Undo gives tells them apart.
+    bool canUndo = !view().document.undoStack().empty();
+    std::vector<std::string> gotUndone = canUndo ? rowsAfterUndo() : got;
     // The next command, or part of it (a row inserted for the keyboard
     // about to open), may have been written before the kill too: nothing
     // acknowledged is lost, nothing comes back that the editor did not do.
@@ -316,7 +320,8 @@ int main(int argc, char** argv) {
     size_t to = done < commands ? s.doneAt[static_cast<size_t>(done + 1)] : from;
     for (size_t k = from; k <= to && match < 0; ++k) {
         const State& at = s.after[k];
-        if (got == at.rows && (!asked || view().selectedIndex() == at.row))
+        if (got == at.rows && (!asked || (view().selectedIndex() == at.row &&
+                                          canUndo == at.canUndo && gotUndone == at.undone)))
             match = static_cast<int>(k);
     }
     if (changedBase && !asked) ok = fail("no question with a journal left");
