@@ -1,17 +1,23 @@
 // The recovery journal beside the document it follows: a one-line change
 // with and without the journal (the journal's part is one small append and
-// one fdatasync, whatever the document's length), and a compaction, which
-// writes the whole document. The journal goes to a folder made in the
+// one fdatasync, whatever the document's length), through the document and
+// its keeper as the editor makes it and on the journal alone; the first
+// change after an open or a save, which writes the whole document once; and
+// a compaction, which writes the whole document too. The journal goes to a folder made in the
 // working folder, so that the syncs reach the disk the build is on.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/document/document.h"
 #include "app/document/journal.h"
 #include "app/document/linestore.h"
+#include "app/document/recovery.h"
 
 namespace {
 
@@ -111,8 +117,79 @@ void BM_Compaction(benchmark::State& s) {
     j.remove();
 }
 
+// The same edit as the editor makes it: through the document, with the
+// keeper observing it and committing at the end of the command, or
+// without a keeper. The document is named after a file on disk, as one
+// that was opened.
+struct EditedDocument {
+    Document doc;
+    std::string path;
+    explicit EditedDocument(long n) {
+        path = state().path + "/doc-" + std::to_string(n) + ".txt";
+        LineStore lines = document(n);
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (size_t i = 0; i < lines.size(); ++i) out << lines.text(i) << '\n';
+        }
+        doc.replace(std::move(lines), path);
+    }
+    void edit(long k) {
+        size_t row = doc.size() / 2;
+        std::string old(doc.text(row));
+        doc.setText(row, old.substr(0, 20) + std::to_string(k & 1023));
+        doc.record(undoEdit, static_cast<int>(row), 0, old);
+    }
+};
+
+void documentEdit(benchmark::State& s, bool journal) {
+    EditedDocument d(s.range(0));
+    std::unique_ptr<RecoveryKeeper> keeper;
+    if (journal)
+        keeper = std::make_unique<RecoveryKeeper>(
+            d.doc, [] { return 0; }, nullptr);
+    // The first change starts the journal with its snapshot: not measured here.
+    d.edit(0);
+    if (keeper) keeper->commit();
+    uint64_t before = keeper ? keeper->journal().bytes() : 0;
+    long k = 1;
+    for (auto _ : s) {
+        d.edit(k++);
+        if (keeper) keeper->commit();
+    }
+    if (keeper && s.iterations() > 0) {
+        s.counters["bytes"] =
+            static_cast<double>(keeper->journal().bytes() - before) / s.iterations();
+        keeper->drop();
+    }
+}
+
+void BM_DocumentEdit(benchmark::State& s) { documentEdit(s, false); }
+void BM_DocumentEditJournal(benchmark::State& s) { documentEdit(s, true); }
+
+// The first change after an open or a save: the journal starts with the
+// file's base (its bytes read for their checksum) and a snapshot of the
+// whole text, then the change itself.
+void BM_FirstChange(benchmark::State& s) {
+    EditedDocument d(s.range(0));
+    RecoveryKeeper keeper(
+        d.doc, [] { return 0; }, nullptr);
+    long k = 0;
+    for (auto _ : s) {
+        d.edit(k++);
+        keeper.commit();
+        s.PauseTiming();
+        s.counters["bytes"] = static_cast<double>(keeper.journal().bytes());
+        // A save ends the journal; the next change starts another.
+        d.doc.saved(d.path, Document::Save::quiet);
+        s.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_DocumentEdit)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_DocumentEditJournal)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_FirstChange)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneLineChange)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_OneLineChangeJournal)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_Compaction)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
