@@ -7,8 +7,8 @@
 #include "app/commands/recoveryoffer.h"
 #include "app/config.h"
 #include "app/menu.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "app/view/platformcallbacks.h"
 #include "platform/inkview.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/dialogs/prefs.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 
 std::string fontSpec(const ifont* font) {
     if (!font || !font->name) return "";

@@ -10,8 +10,8 @@
 #include "app/dialogs/prefs.h"
 #include "app/document/cmdline.h"
 #include "app/document/paths.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "platform/inkview.h"
 
 int kestoMain(int argc, char** argv) {

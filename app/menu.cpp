@@ -14,8 +14,8 @@
 #include "app/config.h"
 #include "app/dialogs/prefs.h"
 #include "app/dialogs/search.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "app/view/platformcallbacks.h"
 
 #ifndef KESTO_VERSION

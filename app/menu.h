@@ -4,7 +4,7 @@
 #ifndef KESTO_APP_MENU_H
 #define KESTO_APP_MENU_H
 
-#include "app/view/menuactions.h"
+#include "app/screen/menuactions.h"
 
 class Editor;
 

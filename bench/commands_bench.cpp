@@ -10,9 +10,10 @@
 #include <string>
 
 #include "app/commands/linecommands.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
+#include "tests/support/textdisplay_probe.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ struct Counted {
         state.ResumeTiming();
     }
     void take(long long& m, long long& l, size_t& u) {
-        m = view().counters.measurements;
-        l = view().counters.layouts;
+        m = TextDisplayProbe::measurements(view());
+        l = TextDisplayProbe::layouts(view());
         const auto& t = emu::trace();
         for (; traced < t.size(); ++traced) updatesSeen += t[traced].rfind("PartialUpdate", 0) == 0;
         u = updatesSeen;

@@ -16,10 +16,11 @@
 
 #include "app/document/cmdline.h"
 #include "app/kesto.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 #include "tests/support/document_probe.h"
+#include "tests/support/textdisplay_probe.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ void BM_StartOnFile(benchmark::State& state) {
     for (auto _ : state) {
         startEditor(file);
         PBTextDisplay& view = editor().mainScreen->textDisplay;
-        layouts += static_cast<double>(view.counters.layouts);
-        measured += static_cast<double>(view.counters.measurements);
+        layouts += static_cast<double>(TextDisplayProbe::layouts(view));
+        measured += static_cast<double>(TextDisplayProbe::measurements(view));
         for (const std::string& line : emu::trace())
             updates += line.rfind("PartialUpdate", 0) == 0 || line.rfind("FullUpdate", 0) == 0;
         // Rows wholly or partly on the glass, for comparison.
@@ -109,10 +110,10 @@ void BM_UndoDeletedGroup(benchmark::State& state) {
         state.PauseTiming();
         DocumentProbe::clearHistory(view.document);
         for (int i = 0; i < count; ++i) {
-            view.document.pushUndo({2, at, 0, view.rowString(at)});
+            view.document.pushUndo({undoDelete, at, 0, view.rowString(at)});
             view.document.erase(static_cast<size_t>(at), 1);
         }
-        view.document.pushUndo({5, -1, count, ""});
+        view.document.pushUndo({undoDeleteGroup, -1, count, ""});
         state.ResumeTiming();
         view.undo();
     }

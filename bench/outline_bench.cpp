@@ -11,7 +11,7 @@
 #include "app/document/outline.h"
 #include "app/kesto.h"
 #include "app/menu.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "bench/editor_workspace.h"
 #include "platform/host/emulator.h"
 

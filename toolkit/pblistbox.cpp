@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "toolkit/intrange.h"
+#include "toolkit/pblistrules.h"
 
 bool PBListBox::repeatLatch = false;
 
@@ -32,10 +33,10 @@ void PBListBox::layout() {
     // the heights they are drawn with, and their measurements stay valid.
     useOwnFont();
     int capH = captionHeight();
-    int64_t content = int64_t{capH} + 18;
-    int64_t rowY = int64_t{y} + capH + 8 - scrollOffset;
-    int rowX = x + 4;
-    int rowW = getWidth() - 16;
+    int64_t content = int64_t{capH} + PBListRules::contentMargin;
+    int64_t rowY = int64_t{y} + capH + PBListRules::rowsBelowCaption - scrollOffset;
+    int rowX = PBListRules::rowLeft(x);
+    int rowW = PBListRules::rowWidth(getWidth());
     std::size_t n = items.size();
     bool inOrder = true;
     for (std::size_t i = 0; i < n; ++i) {
@@ -100,18 +101,18 @@ int PBListBox::handleLongPress(int px, int py) {
 int PBListBox::handlePointerUp(int px, int py) {
     int w = getWidth();
     int h = getHeight();
-    if (!contains(px, py) || !(px > x + 2.0 * w / 3)) return 0;
-    // A tap in the right third pages: its lower third forward, its upper
-    // third back.
+    if (!contains(px, py)) return 0;
+    PBListRules::Paging paging = PBListRules::tapPaging(px, py, x, y, w, h);
+    if (paging == PBListRules::noPaging) return 0;
     int capH = ownCaptionHeight();
     int64_t shown = int64_t{h} - capH;
     int64_t lastOffset = contentHeight - shown;
-    if (contentHeight > shown && scrollOffset < lastOffset && py > y + h * 0.6666666666666666) {
+    if (paging == PBListRules::pageForward && contentHeight > shown && scrollOffset < lastOffset) {
         turnPage(true, h, lastOffset);
         update(true);
         return 1;
     }
-    if (contentHeight > h && scrollOffset > 0 && py < y + h * 0.3333333333333333) {
+    if (paging == PBListRules::pageBack && contentHeight > h && scrollOffset > 0) {
         turnPage(false, h, lastOffset);
         update(true);
         return 1;
@@ -123,13 +124,13 @@ int PBListBox::handleKeyRepeat(int key) {
     int h = getHeight();
     if (contentHeight > h) {
         int64_t lastOffset = int64_t{contentHeight} - h;
-        bool forward = (key == KEY_RIGHT || key == KEY_PREV) && scrollOffset < lastOffset;
-        bool back = (key == KEY_LEFT || key == KEY_NEXT) && scrollOffset > 0;
+        PBListRules::Paging paging = PBListRules::keyPaging(key);
+        bool forward = paging == PBListRules::pageForward && scrollOffset < lastOffset;
+        bool back = paging == PBListRules::pageBack && scrollOffset > 0;
         if (forward || back) {
             turnPage(forward, h, lastOffset);
             focusFirstVisible();
-            // Keeps the release that ends the hold from moving the focus.
-            if (key == KEY_RIGHT || key == KEY_LEFT) repeatLatch = true;
+            if (PBListRules::latchesRelease(key)) repeatLatch = true;
             update(true);
             return 1;
         }
@@ -201,10 +202,10 @@ int64_t PBListBox::pastTop(PBListBoxItem* row) { return pastTop(row->y); }
 
 void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
     if (forward)
-        scrollOffset =
-            clampToInt(std::min<int64_t>(truncToInt(scrollOffset + 0.9 * h), lastOffset));
+        scrollOffset = clampToInt(
+            std::min<int64_t>(truncToInt(scrollOffset + PBListRules::pageShare * h), lastOffset));
     else
-        scrollOffset = std::max(0, truncToInt(scrollOffset - 0.9 * h));
+        scrollOffset = std::max(0, truncToInt(scrollOffset - PBListRules::pageShare * h));
 }
 
 void PBListBox::draw() {
@@ -231,7 +232,7 @@ void PBListBox::draw() {
         DrawTextRect(x + 4, y + 2, w - 8, capH, captionText.c_str(), ALIGN_CENTER);
         DrawLine(x + 4, y + capH + 2, x + w - 4, y + capH + 4, BLACK);
     }
-    int clipTop = y + capH + 3;
+    int clipTop = y + capH + PBListRules::clipBelowCaption;
     int clipH = h - capH - 6;
     SetClip(x + 2, clipTop, w - 4, clipH);
     paintRows(clipTop, clampToInt(int64_t{clipTop} + std::max(clipH, 0)));

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 
 std::string chooserStartPath(const MainScreen& screen) {
     if (!screen.fileName().empty()) return screen.fileName();

@@ -1,8 +1,8 @@
 // Asking for a file through the toolkit's file chooser, for the commands
 // that read or write one: where the chooser starts, and the chosen path
 // handed to the command once the chooser is accepted.
-#ifndef KESTO_APP_CHOOSEFILE_H
-#define KESTO_APP_CHOOSEFILE_H
+#ifndef KESTO_APP_COMMANDS_CHOOSEFILE_H
+#define KESTO_APP_COMMANDS_CHOOSEFILE_H
 
 #include <string>
 

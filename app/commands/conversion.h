@@ -1,7 +1,7 @@
 // Convert from and Convert to: the whole document through a single-byte
 // code page, taken back by one Undo.
-#ifndef KESTO_APP_CONVERSION_H
-#define KESTO_APP_CONVERSION_H
+#ifndef KESTO_APP_COMMANDS_CONVERSION_H
+#define KESTO_APP_COMMANDS_CONVERSION_H
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #include "app/commands/choosefile.h"
 #include "app/dialogs/filemessage.h"
 #include "app/dialogs/prefs.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "toolkit/pbnumericselector.h"
 
 namespace {
@@ -24,16 +24,6 @@ void gotoChosen(PBNumericSelector* selector) {
 // not read the file.
 void openFailed(Editor& editor, const std::string& path) {
     showFileError("Can't open file:", path);
-    editor.mainScreen->textDisplay.showChanges();
-}
-
-// A first step called with no chooser up: it repaints, or says why it
-// could not read the file.
-void runOnItsOwn(ChosenPathFirstStep step, Editor& editor, const std::string& path) {
-    if (!step(editor, path)) {
-        openFailed(editor, path);
-        return;
-    }
     editor.mainScreen->textDisplay.showChanges();
 }
 
@@ -70,10 +60,6 @@ bool openChosenQuietly(Editor& editor, const std::string& path) {
     return true;
 }
 
-void openChosenPath(Editor& editor, const std::string& path) {
-    runOnItsOwn(openChosenQuietly, editor, path);
-}
-
 void saveChosenPath(Editor& editor, const std::string& path) {
     MainScreen& screen = *editor.mainScreen;
     if (!screen.saveFile(path, Document::Save::command)) return;
@@ -94,10 +80,6 @@ bool importChosenQuietly(Editor& editor, const std::string& path) {
         view.document.recordInserted(first, view.rowCount() - before);
     }
     return true;
-}
-
-void importChosenPath(Editor& editor, const std::string& path) {
-    runOnItsOwn(importChosenQuietly, editor, path);
 }
 
 void openRecentFile(Editor& editor, int k) {

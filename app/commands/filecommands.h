@@ -1,8 +1,8 @@
 // The file commands of the menu: Open, Save and Insert File After through
 // the file chooser, the recent files, and Go to line through the numeric
 // keypad. The dialogs' results arrive later, in callbacks.
-#ifndef KESTO_APP_FILECOMMANDS_H
-#define KESTO_APP_FILECOMMANDS_H
+#ifndef KESTO_APP_COMMANDS_FILECOMMANDS_H
+#define KESTO_APP_COMMANDS_FILECOMMANDS_H
 
 #include <string>
 
@@ -20,15 +20,13 @@ void autosave(MainScreen& screen);
 void saveCommand(Editor& editor);
 void insertFileCommand(Editor& editor);
 
-// What the chosen path is made of: open in place of the document, save
-// to, insert after the focused row (one Undo takes the lines out again).
-void openChosenPath(Editor& editor, const std::string& path);
-// Open's first step, while the chooser is up: openFile, and the path to the
-// front of the recent files; false, with nothing changed or shown, when
-// the file cannot be read (openChosenPath then says so).
+// What the chosen path is made of. Open's first step, while the chooser is
+// up: openFile, and the path to the front of the recent files; false, with
+// nothing changed or shown, when the file cannot be read (the chooser's
+// closing then says so).
 bool openChosenQuietly(Editor& editor, const std::string& path);
+// Saves to the path with the Save command's changed mark.
 void saveChosenPath(Editor& editor, const std::string& path);
-void importChosenPath(Editor& editor, const std::string& path);
 // Insert File After's first step, as openChosenQuietly's: inserts, with its
 // undo record, or changes nothing and shows nothing.
 bool importChosenQuietly(Editor& editor, const std::string& path);

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/dialogs/search.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 
 void findCommand(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;

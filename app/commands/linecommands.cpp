@@ -1,7 +1,7 @@
 #include "app/commands/linecommands.h"
 
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 
 void newDocument(Editor& editor) {
     MainScreen& screen = *editor.mainScreen;

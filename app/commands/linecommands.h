@@ -1,7 +1,7 @@
 // The line commands of the menu: New, Copy Line, Insert Before and After,
 // Delete. Each acts on the view's currentItem and ends in one repaint.
-#ifndef KESTO_APP_LINECOMMANDS_H
-#define KESTO_APP_LINECOMMANDS_H
+#ifndef KESTO_APP_COMMANDS_LINECOMMANDS_H
+#define KESTO_APP_COMMANDS_LINECOMMANDS_H
 
 class Editor;
 

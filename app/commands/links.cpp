@@ -13,8 +13,8 @@
 
 #include "app/document/cmdline.h"
 #include "app/document/paths.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 
 extern char** environ;
 

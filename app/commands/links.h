@@ -1,7 +1,7 @@
 // Links inside lines, followed from the outline view: "BOOK:" opens a book
 // in the reader at a page, "LNK:" opens a text file in a second editor.
-#ifndef KESTO_APP_LINKS_H
-#define KESTO_APP_LINKS_H
+#ifndef KESTO_APP_COMMANDS_LINKS_H
+#define KESTO_APP_COMMANDS_LINKS_H
 
 #include <string>
 

@@ -8,8 +8,8 @@
 
 #include "app/commands/links.h"
 #include "app/document/outline.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "app/view/platformcallbacks.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The outline view: a table of contents built from the document's lines,
 // shown in the platform's contents view, from which a line is chosen or a
 // link followed.
-#ifndef KESTO_APP_OUTLINEVIEW_H
-#define KESTO_APP_OUTLINEVIEW_H
+#ifndef KESTO_APP_COMMANDS_OUTLINEVIEW_H
+#define KESTO_APP_COMMANDS_OUTLINEVIEW_H
 
 #include <cstddef>
 #include <functional>

@@ -10,8 +10,8 @@
 #include "app/document/paths.h"
 #include "app/document/textfile.h"
 #include "app/safefile.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 
 namespace {
 
@@ -109,19 +109,13 @@ std::vector<std::string> subtreeLines(const MainScreen& screen, size_t root) {
     if (root >= view.rowCount()) return out;
     int level = screen.outlineLevel(view.rowString(static_cast<int>(root)));
     size_t k = screen.indentString(level).size();
-    size_t end = subtreeEnd(view, root, screen.indentation);
+    size_t end = subtreeEnd(view.document, root, screen.indentation);
     out.reserve(end - root);
     for (size_t i = root; i < end; ++i) {
         std::string text = view.rowString(static_cast<int>(i));
         out.push_back(text.substr(std::min(k, leadingSpaces(text))));
     }
     return out;
-}
-
-bool writeSubtree(const MainScreen& screen, int root, std::FILE* out) {
-    bool ok = root < 0 || putLines(out, subtreeLines(screen, static_cast<size_t>(root)));
-    // Flushed even after a failed write, so that what was written is out.
-    return std::fflush(out) == 0 && ok;
 }
 
 bool exportSubtree(Editor& editor, const std::string& path) {
@@ -135,7 +129,7 @@ void deleteSubtree(Editor& editor) {
     int at = view.selectedIndex();
     if (at < 0) return;
     size_t first = static_cast<size_t>(at);
-    view.document.eraseRecorded(first, subtreeEnd(view, first, screen.indentation));
+    view.document.eraseRecorded(first, subtreeEnd(view.document, first, screen.indentation));
     screen.textDisplay.showChanges();
 }
 
@@ -215,7 +209,7 @@ void shiftSubtree(Editor& editor, bool demote) {
     int a = screen.outlineLevel(view.rowString(at));
     if (!demote && a == 1) return;
     std::string unit = screen.indentString(2);
-    view.document.rewrite(root, subtreeEnd(view, root, screen.indentation),
+    view.document.rewrite(root, subtreeEnd(view.document, root, screen.indentation),
                           [&](const std::string& text) {
                               // Promote takes leading spaces only: a row with fewer than
                               // a unit keeps all of its text.
@@ -233,7 +227,7 @@ void moveSubtree(Editor& editor, bool down) {
     size_t q = static_cast<size_t>(at);
     size_t n = view.rowCount();
     int a = screen.outlineLevel(view.rowString(at));
-    size_t end = subtreeEnd(view, q, screen.indentation);
+    size_t end = subtreeEnd(view.document, q, screen.indentation);
     size_t target = 0;
     if (down) {
         // end is the next line N; the target is the first line after N

@@ -2,8 +2,8 @@
 // export and import, deletion, new outline lines, promote, demote and the
 // moves. Each acts on the focused row of the document view and ends in one
 // repaint; a whole change is taken back by one Undo.
-#ifndef KESTO_APP_SUBTREE_H
-#define KESTO_APP_SUBTREE_H
+#ifndef KESTO_APP_COMMANDS_SUBTREE_H
+#define KESTO_APP_COMMANDS_SUBTREE_H
 
 #include <cstdio>
 #include <string>
@@ -17,9 +17,6 @@ class MainScreen;
 // with fewer keeps its text whole). Levels are those of the screen's
 // indentation.
 std::vector<std::string> subtreeLines(const MainScreen& screen, size_t root);
-// Writes subtreeLines of root to out, each followed by 0x0A, and flushes.
-// False when a write failed.
-bool writeSubtree(const MainScreen& screen, int root, std::FILE* out);
 
 // Writes the focused row's subtree to path (an empty file without one) so
 // that a failure leaves any previous file whole. The clipboard's path is

@@ -1,6 +1,6 @@
 // The message a person gets when a file cannot be read or written.
-#ifndef KESTO_APP_FILEMESSAGE_H
-#define KESTO_APP_FILEMESSAGE_H
+#ifndef KESTO_APP_DIALOGS_FILEMESSAGE_H
+#define KESTO_APP_DIALOGS_FILEMESSAGE_H
 
 #include <string>
 

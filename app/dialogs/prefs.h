@@ -1,8 +1,8 @@
 // The "Quick Keys" dialog: which device key runs each of the four quick
 // actions, and the autosave interval with its timer. The main screen reads
 // bindings on every key release.
-#ifndef KESTO_APP_PREFS_H
-#define KESTO_APP_PREFS_H
+#ifndef KESTO_APP_DIALOGS_PREFS_H
+#define KESTO_APP_DIALOGS_PREFS_H
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 // The Find dialog: a text with its history, Backward and Ignore Case, and
 // the buttons Find and Close. Each Find selects the next row holding the
 // text and moves the dialog off that row; the document is never changed.
-#ifndef KESTO_APP_SEARCH_H
-#define KESTO_APP_SEARCH_H
+#ifndef KESTO_APP_DIALOGS_SEARCH_H
+#define KESTO_APP_DIALOGS_SEARCH_H
 
 #include <string>
 

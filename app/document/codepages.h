@@ -1,7 +1,7 @@
 // The single-byte Cyrillic code pages documents may come in: entry k of a
 // table is the Unicode code point of byte 0x80 + k.
-#ifndef KESTO_APP_CODEPAGES_H
-#define KESTO_APP_CODEPAGES_H
+#ifndef KESTO_APP_DOCUMENT_CODEPAGES_H
+#define KESTO_APP_DOCUMENT_CODEPAGES_H
 
 #include <string>
 

@@ -118,8 +118,6 @@ public:
     void fileOverwritten();
 
     const std::string& fileName() const { return fileName_; }
-    // New: no file.
-    void forgetFileName() { fileName_.clear(); }
 
     // The row line commands act on, or none; kept on its line.
     RowRef currentItem;

@@ -53,6 +53,8 @@ private:
         uint32_t size;
     };
 #pragma pack(pop)
+    static_assert(sizeof(Line) == sizeof(const char*) + sizeof(uint32_t),
+                  "a line's record is its pointer and its size, no padding");
     struct Block {
         std::vector<Line> lines;
     };

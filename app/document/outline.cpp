@@ -1,6 +1,6 @@
 #include "app/document/outline.h"
 
-#include "app/view/textdisplay.h"
+#include "app/document/document.h"
 
 size_t leadingSpaces(const std::string& text) {
     size_t n = 0;
@@ -23,11 +23,11 @@ std::string indentStringFor(int level, int unit) {
     return std::string(static_cast<size_t>(level - 1) * width, ' ');
 }
 
-size_t subtreeEnd(const PBTextDisplay& view, size_t root, int unit) {
-    size_t n = view.rowCount();
+size_t subtreeEnd(const Document& doc, size_t root, int unit) {
+    size_t n = doc.size();
     if (root >= n) return n;
-    int a = outlineLevelFor(view.rowString(static_cast<int>(root)), unit);
+    int a = outlineLevelFor(doc.string(static_cast<int>(root)), unit);
     size_t end = root + 1;
-    while (end < n && outlineLevelFor(view.rowString(static_cast<int>(end)), unit) > a) ++end;
+    while (end < n && outlineLevelFor(doc.string(static_cast<int>(end)), unit) > a) ++end;
     return end;
 }

@@ -1,12 +1,12 @@
 // Outline levels: a line's level from its leading spaces, the indentation
 // of a level, and the extent of a subtree, for a given indentation unit.
-#ifndef KESTO_APP_OUTLINE_H
-#define KESTO_APP_OUTLINE_H
+#ifndef KESTO_APP_DOCUMENT_OUTLINE_H
+#define KESTO_APP_DOCUMENT_OUTLINE_H
 
 #include <cstddef>
 #include <string>
 
-class PBTextDisplay;
+class Document;
 
 // Level 1 to 10 of a line with unit spaces per level: only 0x20 counts as
 // indentation; none gives 1, 1..unit gives 2, each further unit one more
@@ -21,9 +21,9 @@ std::string indentStringFor(int level, int unit);
 // Leading 0x20 bytes of text.
 size_t leadingSpaces(const std::string& text);
 
-// The position just past the subtree rooted at row root of view, levels
+// The position just past the subtree rooted at row root of doc, levels
 // taken with unit: the first later row whose level is <= the root's, or
 // the row count.
-size_t subtreeEnd(const PBTextDisplay& view, size_t root, int unit);
+size_t subtreeEnd(const Document& doc, size_t root, int unit);
 
 #endif

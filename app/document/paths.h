@@ -1,7 +1,7 @@
 // Where the editor's own files live: the settings, the subtree clipboard
 // and the program that follows "LNK:" links.
-#ifndef KESTO_APP_PATHS_H
-#define KESTO_APP_PATHS_H
+#ifndef KESTO_APP_DOCUMENT_PATHS_H
+#define KESTO_APP_DOCUMENT_PATHS_H
 
 #include <string>
 

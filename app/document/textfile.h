@@ -1,8 +1,8 @@
 // The document's text file format: one line per row, each ended by 0x0A
 // when written; every other byte (a carriage return too) belongs to the
 // row; no size limits.
-#ifndef KESTO_APP_TEXTFILE_H
-#define KESTO_APP_TEXTFILE_H
+#ifndef KESTO_APP_DOCUMENT_TEXTFILE_H
+#define KESTO_APP_DOCUMENT_TEXTFILE_H
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 // One entry of the document view's undo stack.
-#ifndef KESTO_APP_UNDORECORD_H
-#define KESTO_APP_UNDORECORD_H
+#ifndef KESTO_APP_DOCUMENT_UNDORECORD_H
+#define KESTO_APP_DOCUMENT_UNDORECORD_H
 
 #include <string>
 

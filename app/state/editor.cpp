@@ -3,7 +3,7 @@
 #include "app/dialogs/prefs.h"
 #include "app/dialogs/search.h"
 #include "app/document/recovery.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "toolkit/pbfilechooser.h"
 #include "toolkit/pbnumericselector.h"
 

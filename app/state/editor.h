@@ -2,14 +2,14 @@
 // keeps, from the command line to the end, each part with its owner. The
 // platform's callbacks reach it through editor() and hand it to the
 // commands; no command reaches another command's state.
-#ifndef KESTO_APP_EDITOR_H
-#define KESTO_APP_EDITOR_H
+#ifndef KESTO_APP_STATE_EDITOR_H
+#define KESTO_APP_STATE_EDITOR_H
 
 #include <memory>
 
 #include "app/document/cmdline.h"
+#include "app/screen/mainmenu.h"
 #include "app/state/outlinetable.h"
-#include "app/view/mainmenu.h"
 #include "platform/inkview.h"
 
 class MainScreen;

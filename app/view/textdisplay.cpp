@@ -9,6 +9,7 @@
 
 #include "app/view/platformcallbacks.h"
 #include "toolkit/intrange.h"
+#include "toolkit/pblistrules.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kEditRoom = 1024;
 // enough yet.
 constexpr size_t kMeasureBatch = 4096;
 // How far the first row's place lies below the list's clip of its rows.
-constexpr int kRowsBelowClip = 5;
+constexpr int kRowsBelowClip = PBListRules::rowsBelowCaption - PBListRules::clipBelowCaption;
 
 int decimalDigits(size_t n) {
     int d = 1;
@@ -84,7 +85,7 @@ std::string PBTextDisplay::labelOf(size_t i, int digits) {
 
 void PBTextDisplay::layout() {
     ifont* f = getFont();
-    int w = getWidth() - 16;
+    int w = PBListRules::rowWidth(getWidth());
     int digits = labelDigits();
     if (f == measuredFont_ && w == measuredWidth_ && digits == measuredDigits_) return;
     if (measuredFont_) {
@@ -110,7 +111,7 @@ void PBTextDisplay::layout() {
         return;
     }
     heights_.forgetAll();
-    ++counters.layouts;
+    ++counters_.layouts;
     measuredFont_ = f;
     measuredWidth_ = w;
     measuredDigits_ = digits;
@@ -123,14 +124,14 @@ void PBTextDisplay::layout() {
     spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
-bool PBTextDisplay::measureEveryRow = false;
+bool PBTextDisplay::measureEveryRow_ = false;
 
 void PBTextDisplay::settle() {
     layout();
     resolveOffset();
     // Rows measured all along have no height only when they changed: the
     // offset stays, as a list keeps it.
-    if (measureEveryRow && heights_.unknownTotal() > 0)
+    if (measureEveryRow_ && heights_.unknownTotal() > 0)
         measureRows(0, document.size(), INT64_MAX, false);
 }
 
@@ -149,7 +150,7 @@ int PBTextDisplay::measureRow(size_t i, bool* slack) {
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
-    ++counters.measurements;
+    ++counters_.measurements;
     std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {
@@ -195,15 +196,9 @@ size_t PBTextDisplay::topRow() const {
     return offset <= 0 ? 0 : heights_.rowAtOffset(offset, minRowHeight_);
 }
 
-int64_t PBTextDisplay::trueOffset(const std::function<int(size_t)>& heightOf) const {
-    int64_t offset = scrollOffset;
-    for (size_t i = 0, top = topRow(); i < top; ++i) {
-        if (heights_.height(i) < 0) offset += heightOf(i) - minRowHeight_;
-    }
-    return offset;
+int64_t PBTextDisplay::rowsTop() {
+    return int64_t{y} + ownCaptionHeight() + PBListRules::rowsBelowCaption - scrollOffset;
 }
-
-int64_t PBTextDisplay::rowsTop() { return int64_t{y} + ownCaptionHeight() + 8 - scrollOffset; }
 
 int64_t PBTextDisplay::rowOffset(size_t i) {
     settle();
@@ -259,7 +254,7 @@ void PBTextDisplay::measureAbove(int64_t pixels) {
 
 int64_t PBTextDisplay::contentLowerBound() {
     settle();
-    return int64_t{ownCaptionHeight()} + 18 + heights_.knownTotal() +
+    return int64_t{ownCaptionHeight()} + PBListRules::contentMargin + heights_.knownTotal() +
            static_cast<int64_t>(heights_.unknownTotal()) * minRowHeight_;
 }
 
@@ -344,7 +339,7 @@ void PBTextDisplay::paintRows(int top, int bottom) {
     int64_t origin = rowsTop();
     size_t i = rowAtOffset(int64_t{top} - origin);
     int64_t rowY = origin + rowOffset(i);
-    int w = getWidth() - 16;
+    int w = PBListRules::rowWidth(getWidth());
     for (size_t n = document.size(); i < n && rowY < bottom; ++i) {
         int h = rowHeight(i);
         if (rowY + h > top) {
@@ -352,7 +347,7 @@ void PBTextDisplay::paintRows(int top, int bottom) {
             PBListBoxItem& row = selected ? selection_ : painter_;
             row.text.assign(document.text(i));
             row.label = rowLabel(i);
-            row.setGeometry(x + 4, clampToInt(rowY), w, h);
+            row.setGeometry(PBListRules::rowLeft(x), clampToInt(rowY), w, h);
             // Placed for this one paint; a row has nothing of its own to lay out.
             row.needsLayout = false;
             row.paint();
@@ -571,12 +566,12 @@ void PBTextDisplay::pageBy(bool forward, int64_t shown) {
     int64_t lastOffset = INT64_MAX;
     if (forward) {
         // The last offset matters only when a whole page would pass it.
-        int64_t target = truncToInt(scrollOffset + 0.9 * h);
+        int64_t target = truncToInt(scrollOffset + PBListRules::pageShare * h);
         if (!contentExceedsView(target - scrollOffset + shown - 1))
             lastOffset = contentLowerBound() - shown;
     } else {
         // The page before shows rows above the view.
-        measureAbove(static_cast<int64_t>(std::ceil(0.9 * h)) + 9);
+        measureAbove(static_cast<int64_t>(std::ceil(PBListRules::pageShare * h)) + 9);
     }
     turnPage(forward, h, lastOffset);
 }
@@ -591,7 +586,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
         // A row's rectangle, as a list lays its rows out.
         int64_t top = rowTop(static_cast<size_t>(r));
         int64_t bottom = top + rowHeight(static_cast<size_t>(r));
-        return par1 > x + 4 && par1 < x + 4 + (w - 16) && par2 > top && par2 < bottom;
+        return PBListRules::inRowColumn(par1, x, w) && par2 > top && par2 < bottom;
     };
     switch (type) {
         case EVT_POINTERDOWN: {
@@ -616,18 +611,18 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
             }
             return 0;
         case EVT_POINTERUP: {
-            if (!contains(par1, par2) || !(par1 > x + 2.0 * w / 3)) return 0;
-            // A tap in the right third pages: its lower third forward, its
-            // upper third back.
+            if (!contains(par1, par2)) return 0;
+            PBListRules::Paging paging = PBListRules::tapPaging(par1, par2, x, y, w, h);
+            if (paging == PBListRules::noPaging) return 0;
             int64_t shown = int64_t{h} - ownCaptionHeight();
-            if (par2 > y + h * 0.6666666666666666 && contentExceeds(shown) &&
+            if (paging == PBListRules::pageForward && contentExceeds(shown) &&
                 contentExceedsView(shown)) {
                 pageBy(true, shown);
                 update(true);
                 pendingRepaint_ = false;
                 return 1;
             }
-            if (par2 < y + h * 0.3333333333333333 && scrollOffset > 0 && contentExceeds(h)) {
+            if (paging == PBListRules::pageBack && scrollOffset > 0 && contentExceeds(h)) {
                 pageBy(false, shown);
                 update(true);
                 pendingRepaint_ = false;
@@ -638,8 +633,9 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
         case EVT_KEYREPEAT:
             if (par2 != 1) break;
             if (contentExceeds(h)) {
-                bool forward = (par1 == KEY_RIGHT || par1 == KEY_PREV) && contentExceedsView(h);
-                bool back = (par1 == KEY_LEFT || par1 == KEY_NEXT) && scrollOffset > 0;
+                PBListRules::Paging paging = PBListRules::keyPaging(par1);
+                bool forward = paging == PBListRules::pageForward && contentExceedsView(h);
+                bool back = paging == PBListRules::pageBack && scrollOffset > 0;
                 if (forward || back) {
                     pageBy(forward, h);
                     size_t first = firstRowBelow(y);
@@ -647,7 +643,7 @@ int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
                         focusRow(static_cast<int>(first), false);
                     // Keeps the release that ends the hold from moving the
                     // focus.
-                    if (par1 == KEY_RIGHT || par1 == KEY_LEFT) repeatLatch = true;
+                    if (PBListRules::latchesRelease(par1)) repeatLatch = true;
                     update(true);
                     pendingRepaint_ = false;
                     return 1;
@@ -723,7 +719,7 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
     }
     if (type == EVT_POINTERUP && contains(par1, par2)) {
         int r = rowAtY(par2);
-        if (r >= 0 && par1 > x + 4 && par1 < x + 4 + (getWidth() - 16) &&
+        if (r >= 0 && PBListRules::inRowColumn(par1, x, getWidth()) &&
             par2 > rowTop(static_cast<size_t>(r))) {
             focusRow(r, false);
             // One update shows the new focus.
@@ -772,6 +768,7 @@ void PBTextDisplay::undo() {
 }
 
 void PBTextDisplay::showChanges() {
-    needsLayout = true;
-    (parent ? parent : this)->update(false);
+    // The view covers the main screen whole: its own repaint is the
+    // screen's, without clearing the screen first for nothing.
+    update(true);
 }

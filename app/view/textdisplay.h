@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +55,7 @@ public:
     // undo".
     void undo();
     // How every command ends: its changes shown in one repaint of the main
-    // screen (the view's parent), with a layout.
+    // screen, which the view covers whole, with a layout.
     void showChanges();
     // The same (line-number labels follow the rows by themselves: each is
     // drawn from its row's position).
@@ -107,22 +106,32 @@ public:
     UndoRecord pendingUndo;
     std::string copiedLine;
 
-    // For tests: every view measures all its rows whenever it places them,
-    // as a list of row widgets does, so that it never counts a row it has
-    // not measured and a changed row is measured with the offset kept.
-    static bool measureEveryRow;
+private:
+    // The list box's rows as widgets: the document view has none, its rows
+    // are the Document's, so these are not part of it.
+    using PBListBox::addImageItem;
+    using PBListBox::addItem;
+    using PBListBox::insertItemAfter;
+    using PBListBox::insertItemBefore;
+    using PBListBox::items;
+    using PBListBox::removeItem;
+    using PBListBox::scrollToItem;
+    using PBListBox::selectedItem;
+    using PBListBox::selectItem;
 
-    // The scroll offset with every row above the view measured, given
-    // each row's true height; measures nothing. For tests.
-    int64_t trueOffset(const std::function<int(size_t)>& heightOf) const;
+    // Tests and benchmarks look inside through it (tests/support).
+    friend struct TextDisplayProbe;
 
-    // What the view has cost since it was made: for benchmarks.
+    // Every view measures all its rows whenever it places them, as a list
+    // of row widgets does: the reference the tests compare the lazy view
+    // with.
+    static bool measureEveryRow_;
+    // What the view has cost since it was made.
     struct Counters {
         long long measurements = 0;  // rows measured
         long long layouts = 0;       // layouts that forgot every height
-    } counters;
+    } counters_;
 
-private:
     // The Document's signals.
     void onChanging(size_t first, size_t count);
     void onChanged(size_t first, size_t count);

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/filecommands.h"
 #include "app/config.h"
+#include "app/dialogs/filemessage.h"
 #include "app/dialogs/prefs.h"
 #include "app/document/cmdline.h"
 #include "app/kesto.h"
 #include "app/menu.h"
+#include "app/screen/mainmenu.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainmenu.h"
-#include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"
 #include "tests/support/headless.h"
 
@@ -131,5 +133,20 @@ private:
     std::vector<std::string> args_;
     std::vector<char*> argv_;
 };
+
+// Open and Insert File After on path as the chooser's closing runs them,
+// without the chooser: the first step, then "Can't open file:PATH" when it
+// could not read the file, and the command's one repaint.
+inline void runChosenStep(bool (*step)(Editor&, const std::string&), const std::string& path) {
+    Editor& e = editor();
+    if (!step(e, path)) showFileError("Can't open file:", path);
+    e.mainScreen->textDisplay.showChanges();
+}
+inline void openChosenPath(Editor&, const std::string& path) {
+    runChosenStep(openChosenQuietly, path);
+}
+inline void importChosenPath(Editor&, const std::string& path) {
+    runChosenStep(importChosenQuietly, path);
+}
 
 #endif

@@ -125,7 +125,7 @@ TEST_F(MenuTest, EntriesFollowTheEditorState) {
         editor().mainScreen->indentation = c.indentation;
         editor().mainScreen->openLast = c.openLast;
         DocumentProbe::clearHistory(view().document);
-        if (c.undo) view().document.pushUndo({0, 0, 0, "a"});
+        if (c.undo) view().document.pushUndo({undoEdit, 0, 0, "a"});
         editor().mainScreen->updateMenuStates();
         std::vector<int> kinds = {
             editor().menu.mainMenu[mainEditLine].type,
@@ -225,7 +225,7 @@ TEST_F(MenuTest, RecentEntryOpensItsFileOrKeepsEverything) {
     editor().menu.addRecentFile(path("gone.txt"));
     editor().menu.addRecentFile(path("b.txt"));
     editor().menu.addRecentFile(path("a.txt"));
-    view().document.pushUndo({0, 0, 0, "old"});
+    view().document.pushUndo({undoEdit, 0, 0, "old"});
 
     size_t mark = traceMark();
     menu_handler(23);  // b.txt, the second
@@ -284,7 +284,7 @@ TEST_F(MenuTest, ConversionsRewriteEveryRowAndNothingElse) {
         editor().mainScreen->setLineNumbers(true);
         focusRow(1);
         view().currentItem = RowRef::at(1);
-        view().document.pushUndo({0, 1, 0, "x"});
+        view().document.pushUndo({undoEdit, 1, 0, "x"});
         size_t mark = traceMark();
         menu_handler(c.action);
         EXPECT_THAT(rows(), ElementsAre(c.out, "second"));

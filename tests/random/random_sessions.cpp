@@ -29,8 +29,8 @@
 
 #include "app/document/cmdline.h"
 #include "app/kesto.h"
+#include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
 #include "platform/host/emulator.h"
 #include "platform/host/png.h"
 #include "platform/host/screen.h"

@@ -33,7 +33,7 @@
 #include "app/document/journal.h"
 #include "app/kesto.h"
 #include "app/state/editor.h"
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 #include "platform/host/emulator.h"
 
 namespace {

@@ -188,11 +188,11 @@ TEST_F(OutlineMovesTest, ShiftPushesOneEditPerLineThenAGroup) {
     const auto& stack = view().document.undoStack();
     ASSERT_EQ(stack.size(), 4u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(stack[k].kind, 0);
+        EXPECT_EQ(stack[k].kind, undoEdit);
         EXPECT_EQ(stack[k].row, k);
     }
     EXPECT_EQ(stack[1].text, "  B");
-    EXPECT_EQ(stack[3].kind, 3);
+    EXPECT_EQ(stack[3].kind, undoEditGroup);
     EXPECT_EQ(stack[3].count, 3);
     // A shift is a change Quit asks about.
     EXPECT_TRUE(view().document.isModified());
@@ -205,15 +205,15 @@ TEST_F(OutlineMovesTest, MovePushesTheDeleteAndInsertGroupsAsAPair) {
     EXPECT_THAT(rows(), ElementsAre("B", "A", "  a", "C"));
     const auto& stack = view().document.undoStack();
     ASSERT_EQ(stack.size(), 7u);
-    EXPECT_EQ(stack[0].kind, 2);
-    EXPECT_EQ(stack[1].kind, 2);
-    EXPECT_EQ(stack[2].kind, 5);
+    EXPECT_EQ(stack[0].kind, undoDelete);
+    EXPECT_EQ(stack[1].kind, undoDelete);
+    EXPECT_EQ(stack[2].kind, undoDeleteGroup);
     EXPECT_EQ(stack[2].count, 2);
-    EXPECT_EQ(stack[3].kind, 1);
+    EXPECT_EQ(stack[3].kind, undoInsert);
     EXPECT_EQ(stack[3].row, 1);
     EXPECT_EQ(stack[4].row, 2);
-    EXPECT_EQ(stack[5].kind, 4);
-    EXPECT_EQ(stack[6].kind, 6);
+    EXPECT_EQ(stack[5].kind, undoInsertGroup);
+    EXPECT_EQ(stack[6].kind, undoPair);
     EXPECT_EQ(stack[6].row, -1);
     EXPECT_TRUE(view().document.isModified());
     EXPECT_EQ(view().currentItem.index(), 2);  // the last inserted line

@@ -119,16 +119,6 @@ TEST_F(SubtreeTest, AnEmptyLineSurvivesCutAndPasteAndExportAndImport) {
     }
 }
 
-TEST_F(SubtreeTest, WriteSubtreeWritesToAStreamAndFlushes) {
-    startOn("a\n  b\nc\n");
-    std::FILE* f = std::fopen(path("out.txt").c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(writeSubtree(*editor().mainScreen, 0, f));
-    // Flushed: readable before the stream is closed.
-    EXPECT_EQ(readFile("out.txt"), "a\n  b\n");
-    std::fclose(f);
-}
-
 TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
     startOn("r\n  a\n    b\n  c\nd\n");
     focusRow(1);
@@ -140,10 +130,10 @@ TEST_F(SubtreeTest, CutDeletesAndOneUndoRestoresTheDocument) {
     EXPECT_EQ(view().selectedIndex(), 1);  // the line that followed
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
     ASSERT_EQ(view().document.undoStack().size(), 3u);
-    EXPECT_EQ(view().document.undoStack()[0].kind, 2);
+    EXPECT_EQ(view().document.undoStack()[0].kind, undoDelete);
     EXPECT_EQ(view().document.undoStack()[0].row, 1);
     EXPECT_EQ(view().document.undoStack()[1].row, 1);
-    EXPECT_EQ(view().document.undoStack()[2].kind, 5);
+    EXPECT_EQ(view().document.undoStack()[2].kind, undoDeleteGroup);
     EXPECT_EQ(view().document.undoStack()[2].count, 2);
     undo();
     EXPECT_THAT(rows(), ElementsAre("r", "  a", "    b", "  c", "d"));
@@ -176,10 +166,10 @@ TEST_F(SubtreeTest, PasteBeforeIndentsForTheLinesLevel) {
     EXPECT_THAT(rows(), ElementsAre("x", "  y", "    A", "      B", "        C", "    z"));
     ASSERT_EQ(view().document.undoStack().size(), 4u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(view().document.undoStack()[k].kind, 1);
+        EXPECT_EQ(view().document.undoStack()[k].kind, undoInsert);
         EXPECT_EQ(view().document.undoStack()[k].row, 2 + k);
     }
-    EXPECT_EQ(view().document.undoStack()[3].kind, 4);
+    EXPECT_EQ(view().document.undoStack()[3].kind, undoInsertGroup);
     EXPECT_EQ(view().document.undoStack()[3].count, 3);
     // Pasted lines are a change Quit asks about; undoing all of them, on a
     // document as it was read, clears the flag again.
@@ -318,7 +308,7 @@ TEST_F(SubtreeTest, InsertOutlineLineGoesRightBelowAndOpensTheEditor) {
                                           std::to_string(1024 + c.start.size())))
             << c.action;
         ASSERT_EQ(view().document.undoStack().size(), 1u);
-        EXPECT_EQ(view().document.undoStack()[0].kind, 1);
+        EXPECT_EQ(view().document.undoStack()[0].kind, undoInsert);
         EXPECT_EQ(view().document.undoStack()[0].row, 2);
         run("type " + c.start + "new");
         EXPECT_EQ(rows()[2], c.start + "new");

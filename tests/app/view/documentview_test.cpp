@@ -14,6 +14,7 @@
 #include "app/view/textdisplay.h"
 #include "platform/host/screen.h"
 #include "tests/app/editor_harness.h"
+#include "tests/support/textdisplay_probe.h"
 #include "toolkit/pblistbox.h"
 
 namespace {
@@ -40,8 +41,8 @@ protected:
         // The view counts rows above it that it never measured as empty
         // ones; the plain list needs the true offset.
         reference.layout();
-        reference.scrollOffset = static_cast<int>(
-            v.trueOffset([&reference](size_t i) { return reference.items[i]->getHeight(); }));
+        reference.scrollOffset = static_cast<int>(TextDisplayProbe::trueOffset(
+            v, [&reference](size_t i) { return reference.items[i]->getHeight(); }));
         int sel = v.selectedIndex();
         if (sel >= 0) reference.items[static_cast<size_t>(sel)]->setFocus(v.focused, false);
         if (sel >= 0 && !v.focused) reference.current = reference.items[static_cast<size_t>(sel)];
@@ -210,9 +211,9 @@ TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
 // measured all along: rows measured late must not move the view.
 TEST_F(DocumentViewTest, RandomCommandsOnALongDocumentShowWhatAPlainListShows) {
     for (unsigned seed : {4u, 5u}) {
-        PBTextDisplay::measureEveryRow = true;
+        TextDisplayProbe::measureEveryRow(true);
         std::vector<Step> measured = playRandomCommands(seed, 4000, 320, 240, 100);
-        PBTextDisplay::measureEveryRow = false;
+        TextDisplayProbe::measureEveryRow(false);
         std::vector<Step> lazy = playRandomCommands(seed, 4000, 320, 240, 100);
         ASSERT_EQ(lazy.size(), measured.size());
         for (size_t k = 0; k < lazy.size(); ++k) {
@@ -271,7 +272,7 @@ TEST_F(DocumentViewTest, ChangesOverUnmeasuredRowsShowWhatAllRowsMeasuredShow) {
         std::vector<uint8_t> glass[2];
         int selected[2];
         for (int measured : {1, 0}) {
-            PBTextDisplay::measureEveryRow = measured != 0;
+            TextDisplayProbe::measureEveryRow(measured != 0);
             resetKesto();
             emu::reset(320, 240);
             startOn(text);
@@ -284,7 +285,7 @@ TEST_F(DocumentViewTest, ChangesOverUnmeasuredRowsShowWhatAllRowsMeasuredShow) {
                                    shown + static_cast<size_t>(screen.width()) * screen.height());
             selected[measured] = view().selectedIndex();
         }
-        PBTextDisplay::measureEveryRow = false;
+        TextDisplayProbe::measureEveryRow(false);
         EXPECT_EQ(selected[0], selected[1]);
         EXPECT_TRUE(glass[0] == glass[1])
             << "the glass differs from the view that measures every row";
@@ -300,7 +301,7 @@ TEST_F(DocumentViewTest, ARowChangedJustAboveTheGlassShowsAsWithEveryRowMeasured
         SCOPED_TRACE("the row ends " + std::to_string(past) + " pixels above the offset");
         std::vector<uint8_t> glass[2];
         for (int measured : {1, 0}) {
-            PBTextDisplay::measureEveryRow = measured != 0;
+            TextDisplayProbe::measureEveryRow(measured != 0);
             resetKesto();
             emu::reset(320, 240);
             // Long enough that rows away from the view stay unmeasured.
@@ -316,7 +317,7 @@ TEST_F(DocumentViewTest, ARowChangedJustAboveTheGlassShowsAsWithEveryRowMeasured
                                    shown + static_cast<size_t>(screen.width()) * screen.height());
             EXPECT_EQ(unshownPixels(), 0);
         }
-        PBTextDisplay::measureEveryRow = false;
+        TextDisplayProbe::measureEveryRow(false);
         EXPECT_TRUE(glass[0] == glass[1])
             << "the glass differs from the view that measures every row";
     }
@@ -345,7 +346,7 @@ TEST_F(DocumentViewTest, ScrollBarsShowWhatAllRowsMeasuredShow) {
         for (int i = 0; i < c.rows; ++i) text += randomLine(rng) + "\n";
         std::vector<std::vector<uint8_t>> glass[2];
         for (int measured : {1, 0}) {
-            PBTextDisplay::measureEveryRow = measured != 0;
+            TextDisplayProbe::measureEveryRow(measured != 0);
             resetKesto();
             emu::reset(320, 240);
             startOn(text);
@@ -360,7 +361,7 @@ TEST_F(DocumentViewTest, ScrollBarsShowWhatAllRowsMeasuredShow) {
                     shown, shown + static_cast<size_t>(screen.width()) * screen.height());
             }
         }
-        PBTextDisplay::measureEveryRow = false;
+        TextDisplayProbe::measureEveryRow(false);
         for (size_t k = 0; k < c.steps.size(); ++k) {
             EXPECT_TRUE(glass[0][k] == glass[1][k])
                 << c.rows << " rows, after " << c.steps[k] << " (step " << k

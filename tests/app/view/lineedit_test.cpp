@@ -34,7 +34,7 @@ TEST_F(LineEditTest, OkOpensTheKeyboardWithTheLineAndRoomToGrow) {
     EXPECT_THAT(rows(), ElementsAre("new text", "b"));
     EXPECT_EQ(view().editBuffer, nullptr);
     ASSERT_EQ(view().document.undoStack().size(), 1u);
-    EXPECT_EQ(view().document.undoStack()[0].kind, 0);
+    EXPECT_EQ(view().document.undoStack()[0].kind, undoEdit);
     EXPECT_EQ(view().document.undoStack()[0].row, 0);
     EXPECT_EQ(view().document.undoStack()[0].text, "old text");
     EXPECT_EQ(countSince(mark, "PartialUpdate"), 1);
@@ -179,9 +179,9 @@ TEST_F(LineEditTest, InsertAfterTypedThenUndoneTwice) {
     run("type x");
     EXPECT_THAT(rows(), ElementsAre("a", "x", "b"));
     ASSERT_EQ(view().document.undoStack().size(), 2u);
-    EXPECT_EQ(view().document.undoStack()[0].kind, 1);
+    EXPECT_EQ(view().document.undoStack()[0].kind, undoInsert);
     EXPECT_EQ(view().document.undoStack()[0].row, 1);
-    EXPECT_EQ(view().document.undoStack()[1].kind, 0);
+    EXPECT_EQ(view().document.undoStack()[1].kind, undoEdit);
     menuOn(0, "Undo");
     EXPECT_THAT(rows(), ElementsAre("a", "", "b"));
     menuOn(0, "Undo");
@@ -269,49 +269,49 @@ TEST_F(LineEditTest, UndoOfEveryRecordKind) {
     // is at another depth than the last read or save.
     // clang-format off
     const UndoCase cases[] = {
-        {"0: the text returns", {{0, 1, 0, "old"}},
+        {"0: the text returns", {{undoEdit, 1, 0, "old"}},
          {"a", "old", "c", "d"}, "old", 0, 0, false, false},
-        {"0 of a row that is gone", {{0, 9, 0, "old"}},
+        {"0 of a row that is gone", {{undoEdit, 9, 0, "old"}},
          abcd, "<none>", 0, 0, false, false},
-        {"1: the inserted row goes", {{1, 1, 0, ""}},
+        {"1: the inserted row goes", {{undoInsert, 1, 0, ""}},
          {"a", "c", "d"}, "<none>", 0, 0, false, false},
-        {"1 of a row that is gone", {{1, -1, 0, ""}},
+        {"1 of a row that is gone", {{undoInsert, -1, 0, ""}},
          abcd, "<none>", 0, 0, false, false},
-        {"2: the deleted row returns", {{2, 1, 0, "x"}},
+        {"2: the deleted row returns", {{undoDelete, 1, 0, "x"}},
          {"a", "x", "b", "c", "d"}, "x", 0, 0, false, false},
-        {"2 past the end appends", {{2, 7, 0, "x"}},
+        {"2 past the end appends", {{undoDelete, 7, 0, "x"}},
          {"a", "b", "c", "d", "x"}, "x", 0, 0, false, false},
         {"3: a group of edits, newest first",
-         {{0, 0, 0, "A"}, {0, 2, 0, "C"}, {0, 0, 0, "AA"}, {3, -1, 3, ""}},
+         {{undoEdit, 0, 0, "A"}, {undoEdit, 2, 0, "C"}, {undoEdit, 0, 0, "AA"}, {undoEditGroup, -1, 3, ""}},
          {"A", "b", "C", "d"}, "A", 0, 0, false, false},
-        {"4: a group of insertions", {{1, 1, 0, ""}, {1, 2, 0, ""}, {4, -1, 2, ""}},
+        {"4: a group of insertions", {{undoInsert, 1, 0, ""}, {undoInsert, 2, 0, ""}, {undoInsertGroup, -1, 2, ""}},
          {"a", "d"}, "<none>", 0, 0, false, false},
         {"5: a group of deletions (rows 1 and 2 deleted at 1)",
-         {{2, 1, 0, "y"}, {2, 1, 0, "z"}, {5, -1, 2, ""}},
+         {{undoDelete, 1, 0, "y"}, {undoDelete, 1, 0, "z"}, {undoDeleteGroup, -1, 2, ""}},
          {"a", "y", "z", "b", "c", "d"}, "y", 0, 0, false, false},
-        {"5 past the end appends in order", {{2, 4, 0, "y"}, {2, 5, 0, "z"}, {5, -1, 2, ""}},
+        {"5 past the end appends in order", {{undoDelete, 4, 0, "y"}, {undoDelete, 5, 0, "z"}, {undoDeleteGroup, -1, 2, ""}},
          {"a", "b", "c", "d", "y", "z"}, "y", 0, 0, false, false},
         {"a group below older records keeps them",
-         {{0, 3, 0, "keep"}, {0, 1, 0, "B"}, {3, -1, 1, ""}},
+         {{undoEdit, 3, 0, "keep"}, {undoEdit, 1, 0, "B"}, {undoEditGroup, -1, 1, ""}},
          {"a", "B", "c", "d"}, "B", 1, 0, true, false},
-        {"a group counting more records than there are", {{0, 1, 0, "B"}, {3, -1, 5, ""}},
+        {"a group counting more records than there are", {{undoEdit, 1, 0, "B"}, {undoEditGroup, -1, 5, ""}},
          {"a", "B", "c", "d"}, "B", 0, 0, false, false},
         {"an unknown kind is dropped", {{9, 1, 0, "x"}},
          abcd, "<none>", 0, 0, false, false},
-        {"records are left above the read", {{0, 0, 0, "A"}, {0, 1, 0, "B"}},
+        {"records are left above the read", {{undoEdit, 0, 0, "A"}, {undoEdit, 1, 0, "B"}},
          {"a", "B", "c", "d"}, "B", 1, 0, true, false},
-        {"back to a save", {{0, 0, 0, "A"}, {0, 1, 0, "B"}},
+        {"back to a save", {{undoEdit, 0, 0, "A"}, {undoEdit, 1, 0, "B"}},
          {"a", "B", "c", "d"}, "B", 1, 1, false, false},
-        {"past a save", {{0, 1, 0, "B"}},
+        {"past a save", {{undoEdit, 1, 0, "B"}},
          {"a", "B", "c", "d"}, "B", 0, 1, true, false},
-        {"no depth is the file's", {{0, 1, 0, "B"}},
+        {"no depth is the file's", {{undoEdit, 1, 0, "B"}},
          {"a", "B", "c", "d"}, "B", 0, none, true, false},
         // Kind 6 runs Undo twice; the flag is that of where the stack ends.
-        {"6: two operations undone together", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
+        {"6: two operations undone together", {{undoEdit, 0, 0, "A"}, {undoEdit, 3, 0, "D"}, {undoPair, -1, 0, ""}},
          {"A", "b", "c", "D"}, "A", 0, 0, false, false},
-        {"6 past a save", {{0, 0, 0, "A"}, {0, 3, 0, "D"}, {6, -1, 0, ""}},
+        {"6 past a save", {{undoEdit, 0, 0, "A"}, {undoEdit, 3, 0, "D"}, {undoPair, -1, 0, ""}},
          {"A", "b", "c", "D"}, "A", 0, 3, true, false},
-        {"6 with one record below", {{0, 2, 0, "C"}, {6, -1, 0, ""}},
+        {"6 with one record below", {{undoEdit, 2, 0, "C"}, {undoPair, -1, 0, ""}},
          {"a", "b", "C", "d"}, "C", 0, 0, false, true},
     };
     // clang-format on
@@ -350,10 +350,10 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
     std::vector<std::string> before = rows();
     std::vector<UndoRecord> stack;
     for (int i = 0; i < 20000; ++i) {
-        stack.push_back({2, 1000, 0, view().rowString(1000)});
+        stack.push_back({undoDelete, 1000, 0, view().rowString(1000)});
         view().document.erase(1000, 1);
     }
-    stack.push_back({5, -1, 20000, ""});
+    stack.push_back({undoDeleteGroup, -1, 20000, ""});
     DocumentProbe::setHistory(view().document, stack);
     view().undo();
     EXPECT_EQ(rows(), before);
@@ -363,9 +363,9 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
     stack.clear();
     for (int i = 0; i < 20000; ++i) {
         view().document.insert(30001 + i, "new");
-        stack.push_back({1, 30001 + i, 0, ""});
+        stack.push_back({undoInsert, 30001 + i, 0, ""});
     }
-    stack.push_back({4, -1, 20000, ""});
+    stack.push_back({undoInsertGroup, -1, 20000, ""});
     DocumentProbe::setHistory(view().document, stack);
     view().undo();
     EXPECT_EQ(rows(), before);
@@ -374,11 +374,14 @@ TEST_F(LineEditTest, UndoOfLargeGroupsRestoresTheDocument) {
 TEST_F(LineEditTest, UndoOfAGroupThatRemovesTheFocusedRowMovesTheFocusOn) {
     startOn("a\nb\nc\nd\n");
     focusRow(1);
-    DocumentProbe::setHistory(view().document, {{1, 1, 0, ""}, {1, 1, 0, ""}, {4, -1, 2, ""}});
+    DocumentProbe::setHistory(
+        view().document,
+        {{undoInsert, 1, 0, ""}, {undoInsert, 1, 0, ""}, {undoInsertGroup, -1, 2, ""}});
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("a", "d"));
     EXPECT_EQ(view().selectedIndex(), 1);
-    DocumentProbe::setHistory(view().document, {{1, 1, 0, ""}, {4, -1, 1, ""}});
+    DocumentProbe::setHistory(view().document,
+                              {{undoInsert, 1, 0, ""}, {undoInsertGroup, -1, 1, ""}});
     view().undo();
     EXPECT_THAT(rows(), ElementsAre("a"));
     EXPECT_EQ(view().selectedIndex(), 0);

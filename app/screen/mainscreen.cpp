@@ -1,4 +1,4 @@
-#include "app/view/mainscreen.h"
+#include "app/screen/mainscreen.h"
 
 #include <new>
 #include <string>
@@ -10,8 +10,8 @@
 #include "app/document/cmdline.h"
 #include "app/document/outline.h"
 #include "app/document/textfile.h"
-#include "app/view/mainmenu.h"
-#include "app/view/menuactions.h"
+#include "app/screen/mainmenu.h"
+#include "app/screen/menuactions.h"
 #include "app/view/platformcallbacks.h"
 #include "toolkit/pbnumericselector.h"
 

@@ -1,4 +1,4 @@
-#include "app/view/mainmenu.h"
+#include "app/screen/mainmenu.h"
 
 #include <cstring>
 #include <utility>

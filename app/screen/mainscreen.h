@@ -1,7 +1,7 @@
 // The editor's one full-screen widget: the document view and the state of
 // the editor around it (file name, options, its dialogs).
-#ifndef KESTO_APP_MAINSCREEN_H
-#define KESTO_APP_MAINSCREEN_H
+#ifndef KESTO_APP_SCREEN_MAINSCREEN_H
+#define KESTO_APP_SCREEN_MAINSCREEN_H
 
 #include <memory>
 #include <set>

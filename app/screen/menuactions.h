@@ -1,8 +1,8 @@
 // The action index of every menu entry: what the menu records carry (a
 // 16-bit number) and what menu_handler receives. The values are the menu's
 // table and never change; a number no entry carries does nothing.
-#ifndef KESTO_APP_MENUACTIONS_H
-#define KESTO_APP_MENUACTIONS_H
+#ifndef KESTO_APP_SCREEN_MENUACTIONS_H
+#define KESTO_APP_SCREEN_MENUACTIONS_H
 
 enum MenuAction : short {
     actionOpen = 0,

@@ -1,13 +1,13 @@
 // The main menu's records as the platform shows them: a tree of arrays the
 // editor changes in place (the entries that follow its state, the recent
 // files' texts). Choosing an entry is menu_handler's (app/menu.h).
-#ifndef KESTO_APP_MAINMENU_H
-#define KESTO_APP_MAINMENU_H
+#ifndef KESTO_APP_SCREEN_MAINMENU_H
+#define KESTO_APP_SCREEN_MAINMENU_H
 
 #include <memory>
 #include <string>
 
-#include "app/view/menuactions.h"
+#include "app/screen/menuactions.h"
 #include "platform/inkview.h"
 
 // The entries the editor changes, by where they are in their arrays.
