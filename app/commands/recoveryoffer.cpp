@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/document/recovery.h"
-#include "app/state/editor.h"
 #include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
 #include "app/view/platformcallbacks.h"
 #include "platform/inkview.h"
 

@@ -32,8 +32,8 @@
 #include "app/document/cmdline.h"
 #include "app/document/journal.h"
 #include "app/kesto.h"
-#include "app/state/editor.h"
 #include "app/screen/mainscreen.h"
+#include "app/state/editor.h"
 #include "platform/host/emulator.h"
 
 namespace {
