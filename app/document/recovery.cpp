@@ -65,8 +65,11 @@ void takeOver(Document& doc, Document& from, const std::string& name, bool onFil
     LineStore lines;
     for (size_t i = 0; i < from.size(); ++i) lines.append(from.text(i));
     doc.replace(std::move(lines), name);
-    int64_t clean = onFile ? from.cleanDepth() : -1;
     const std::vector<UndoRecord>& history = from.undoStack();
+    // A mark above the history (Undo went past the save) is never reached
+    // again, as none is: there is no redo, and a new record drops it.
+    int64_t clean = onFile ? from.cleanDepth() : -1;
+    if (clean > static_cast<int64_t>(history.size())) clean = -1;
     for (size_t i = 0; i < history.size(); ++i) {
         if (static_cast<int64_t>(i) == clean) doc.saved(name, Document::Save::quiet);
         doc.pushUndo(history[i]);
