@@ -33,13 +33,6 @@ std::string writtenAt(const std::string& path) {
     return text;
 }
 
-// The journal or the copy being asked about while the question is up.
-std::string& asked() {
-    static std::string path;
-    return path;
-}
-bool askedCopy = false;
-
 // The whole copies of the file at path that an in-place save keeps in the
 // state folder while it rewrites the file, and leaves when it is cut short:
 // "saves/" NAME "-" HASH "-" ..., NAME the file's name (its first 64 bytes,
@@ -99,8 +92,8 @@ bool askAboutCopy(Editor& editor) {
     if (copy.empty()) copy = copies.front();
     std::string text = "A save of " + file + " was cut short at " + writtenAt(copy) +
                        "; its whole text is in " + copy + ". Open that text?";
-    asked() = copy;
-    askedCopy = true;
+    editor.recovery->asked = copy;
+    editor.recovery->askedAboutCopy = true;
     Dialog(ICON_QUESTION, "Recover", text.c_str(), "Yes", "No", platformCallbacks.recoveryAnswered);
     return true;
 }
@@ -125,7 +118,8 @@ void ask(Editor& editor) {
     std::string file =
         contents.documentPath.empty() ? std::string("a new document") : contents.documentPath;
     std::string text = "Recover unsaved changes of " + file + " made at " + writtenAt(path) + "?";
-    asked() = path;
+    keeper.asked = path;
+    keeper.askedAboutCopy = false;
     Dialog(ICON_QUESTION, "Recover", text.c_str(), "Yes", "No", platformCallbacks.recoveryAnswered);
 }
 
@@ -152,12 +146,12 @@ void afterCommand(Editor& editor) {
 }
 
 void answerRecovery(Editor& editor, bool recover) {
-    std::string path = asked();
-    asked().clear();
-    if (path.empty() || !editor.recovery) return;
+    if (!editor.recovery) return;
     RecoveryKeeper& keeper = *editor.recovery;
-    if (askedCopy) {
-        askedCopy = false;
+    std::string path = keeper.asked;
+    keeper.asked.clear();
+    if (path.empty()) return;
+    if (keeper.askedAboutCopy) {
         // Yes: the copy's text in place of the torn file's, to be saved
         // over it; the copy stays kept aside either way.
         if (recover) {

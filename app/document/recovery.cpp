@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/document/textfile.h"
@@ -181,6 +182,21 @@ void RecoveryKeeper::onRecorded(const UndoRecord& r) {
         lose();
         return;
     }
+    stageChange(std::move(c));
+}
+
+void RecoveryKeeper::stageChange(JournalChange&& c) {
+    if (unpaired_) return;
+    stagedBytes_ += c.text.size() + c.newText.size();
+    // A command that changes most of the text (a conversion) is written as
+    // the text and its history rather than held in memory as its changes,
+    // old and new texts.
+    if (stagedBytes_ > std::max<uint64_t>(bytes_, 1 << 16)) {
+        lose();
+        staged_.clear();
+        staged_.shrink_to_fit();
+        return;
+    }
     staged_.push_back(std::move(c));
 }
 
@@ -196,7 +212,7 @@ void RecoveryKeeper::pair() {
             lose();
             continue;
         }
-        staged_.push_back(std::move(c));
+        stageChange(std::move(c));
     }
 }
 
@@ -213,7 +229,7 @@ void RecoveryKeeper::onUndoing(bool begins) {
     inUndo_ = true;
     JournalChange c;
     c.kind = JournalKind::undo;
-    staged_.push_back(c);
+    stageChange(std::move(c));
 }
 
 void RecoveryKeeper::onReset() {
@@ -234,6 +250,7 @@ void RecoveryKeeper::endJournal() {
     ops_.clear();
     records_.clear();
     staged_.clear();
+    stagedBytes_ = 0;
     unpaired_ = changed_ = failed_ = false;
     lastRow_ = -1;
 }
@@ -263,6 +280,7 @@ void RecoveryKeeper::commitShown() {
 void RecoveryKeeper::commit() {
     if (!journal_.isOpen()) {
         staged_.clear();
+        stagedBytes_ = 0;
         changed_ = unpaired_ = false;
         return;
     }
@@ -281,6 +299,7 @@ void RecoveryKeeper::commit() {
     ops_.clear();
     records_.clear();
     staged_.clear();
+    stagedBytes_ = 0;
     unpaired_ = changed_ = false;
     lastRow_ = row;
 }

@@ -75,6 +75,11 @@ public:
     // Renames the journal at path aside (<name>.declined-<time>), so that
     // nothing overwrites it; *aside gets the new path.
     bool keepAside(const std::string& path, std::string* aside = nullptr);
+    // The journal, or the whole copy a save cut short left, that the
+    // start-up question is about while it is up ("" when none is).
+    std::string asked;
+    bool askedAboutCopy = false;
+
     // The journal itself (for tests).
     const Journal& journal() const { return journal_; }
 
@@ -102,6 +107,7 @@ private:
     void beginChange(bool recordFirst = false);
     // Pairs the oldest row change with the oldest record.
     void pair();
+    void stageChange(JournalChange&& c);
     // The journal cannot tell this command as changes: it is written as a
     // snapshot instead.
     void lose() { unpaired_ = true; }
@@ -124,6 +130,7 @@ private:
     // Within an Undo, whose changes are the Undo's.
     bool inUndo_ = false;
     std::vector<JournalChange> staged_;
+    uint64_t stagedBytes_ = 0;
     bool unpaired_ = false;
     bool offerDue_ = false;
     // The journal could not be started for this text.

@@ -326,3 +326,24 @@ TEST_F(RecoveryOfferTest, YesAtStartUpShowsTheTextAsItWasAndNoKeepsItAside) {
         }
     }
 }
+
+TEST_F(RecoveryKeeperTest, AChangeOfTheWholeTextIsWrittenAsTheTextAndRecovers) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+    open(text);
+    doc.setText(0, "first");
+    doc.record(undoEdit, 0, 0, "line 0");
+    keeper->commit();
+    // Every row changes: the changes are not kept in memory, old and new
+    // texts, but the text and its history are written instead.
+    doc.rewrite(0, doc.size(), [](const std::string& s) { return s + "!"; });
+    keeper->commit();
+    Document back;
+    RecoveryKeeper::Result result;
+    std::string why;
+    ASSERT_TRUE(recover(back, &result, &why)) << why;
+    EXPECT_EQ(textOf(back), textOf(doc));
+    ASSERT_TRUE(back.undo());
+    EXPECT_EQ(back.string(1), "line 1");
+    EXPECT_EQ(back.string(0), "first");
+}
