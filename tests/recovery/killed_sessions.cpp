@@ -16,6 +16,7 @@
 // Exits 0 on a match, 1 with the difference on standard error.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -284,6 +285,14 @@ int main(int argc, char** argv) {
     std::string state = dir + "/run/state";
     setenv("KESTO_STATE", state.c_str(), 1);
     journals = leftJournals();
+    // A kill as the program ends can land while the leak checker's tracer,
+    // which shares its files, still holds the journal's lock a moment.
+    for (const std::string& j : journals) {
+        int fd = open(j.c_str(), O_RDONLY);
+        for (int tries = 0; fd >= 0 && tries < 1000 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries)
+            usleep(1000);
+        if (fd >= 0) close(fd);
+    }
     // As the kill left them, for a failing seed's folder.
     mkdir((dir + "/left").c_str(), 0700);
     for (const std::string& j : journals)
@@ -324,7 +333,12 @@ int main(int argc, char** argv) {
                                           canUndo == at.canUndo && gotUndone == at.undone)))
             match = static_cast<int>(k);
     }
-    if (changedBase && !asked) ok = fail("no question with a journal left");
+    if (!asked && !journals.empty()) {
+        std::string said;
+        for (const std::string& l : emu::trace())
+            if (l.rfind("Message ", 0) == 0) said = l;
+        ok = fail("a journal was left but not offered: " + (said.empty() ? "no message" : said));
+    }
     if (match < 0) {
         ok = fail("seed " + std::to_string(seed) + ": after " + std::to_string(done) +
                   " commands the document is\n" + show(got) + "at row " +
