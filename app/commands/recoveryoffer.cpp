@@ -131,6 +131,7 @@ void keepRecoveryJournal(Editor& editor) {
     editor.recovery = std::make_unique<RecoveryKeeper>(
         view.document, [&view] { return view.selectedIndex(); }, tellError);
     screen.repainting.connect(sigc::mem_fun(*editor.recovery, &RecoveryKeeper::commitShown));
+    view.repainting.connect(sigc::mem_fun(*editor.recovery, &RecoveryKeeper::commitShown));
 }
 
 void offerRecovery(Editor& editor) {

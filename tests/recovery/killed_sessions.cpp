@@ -8,9 +8,11 @@
 // session in process to write its script (every command followed by a
 // marker, a menu opened and closed), with the document after each command;
 // runs KESTO on the script and kills it with SIGKILL once its trace has
-// reached a random length; counts the markers in the trace (the commands
-// done); then starts the editor in process on what the killed one left,
-// answers the recovery question with Yes and compares. The seed picks a
+// reached a random length; from the trace, which must repeat the one played
+// in process, tells which lines were handled whole (the markers, and every
+// line after which the trace goes on); then starts the editor in process on
+// what the killed one left, answers the recovery question with Yes and
+// compares. The seed picks a
 // variant too: 0 as killed, 1 a torn record appended to the journal (what a
 // kill in the middle of a write leaves), 2 the file changed on disk since.
 // Exits 0 on a match, 1 with the difference on standard error.
@@ -110,6 +112,8 @@ struct State {
     std::vector<std::string> rows, undone;
     int row = -1;
     bool canUndo = false;
+    // The trace's length after the line.
+    size_t traceEnd = 0;
 };
 
 struct Session {
@@ -139,7 +143,10 @@ void play(Session& s, const std::vector<std::string>& lines, int done) {
         std::string why;
         bool ok = emu::command(line, &why);
         if (ok) s.script.push_back(line);
-        if (ok) s.after.push_back(now());
+        if (ok) {
+            s.after.push_back(now());
+            s.after.back().traceEnd = emu::trace().size();
+        }
         std::vector<std::string> added(emu::trace().begin() + static_cast<long>(before),
                                        emu::trace().end());
         for (int k = openMenus(added); k > 0; --k) s.doneAtMenu.push_back(done);
@@ -234,6 +241,7 @@ int main(int argc, char** argv) {
         play(s, {"hold OK", "cancel"}, i + 1);
         s.doneAt.push_back(s.after.size() - 1);
     }
+    std::vector<std::string> generated = emu::trace();
     resetKesto();
     std::string script;
     for (const std::string& l : s.script) script += l + "\n";
@@ -276,6 +284,23 @@ int main(int argc, char** argv) {
         std::istringstream in(readFile(trace));
         for (std::string l; std::getline(in, l);) traced.push_back(l);
     }
+    // The kill may cut the last line short.
+    if (!traced.empty() && readFile(trace).back() != '\n') traced.pop_back();
+    bool ok = true;
+    // The real run traced what the run in process did, up to the kill.
+    // Each in its own folder, which messages name.
+    auto plain = [&dir](std::string l, const char* folder) {
+        std::string from = dir + folder;
+        for (size_t at; (at = l.find(from)) != std::string::npos;) l.replace(at, from.size(), "$D");
+        return l;
+    };
+    for (size_t i = 0; i < traced.size(); ++i) {
+        if (i >= generated.size() || plain(traced[i], "/run") != plain(generated[i], "/gen")) {
+            ok = fail("the killed run's trace differs at line " + std::to_string(i + 1) + ": " +
+                      traced[i]);
+            break;
+        }
+    }
     int menus = openMenus(traced);
     int done = menus == 0 ? 0 : s.doneAtMenu[static_cast<size_t>(menus - 1)];
     if (!killed) done = commands;
@@ -307,7 +332,6 @@ int main(int argc, char** argv) {
     // The next start.
     startIn("doc.txt");
     bool asked = emu::openUi() == "dialog";
-    bool ok = true;
     if (asked) {
         std::string why;
         if (!emu::command("answer 1", &why)) ok = fail("answer: " + why);
@@ -326,6 +350,10 @@ int main(int argc, char** argv) {
     // acknowledged is lost, nothing comes back that the editor did not do.
     int match = -1;
     size_t from = s.doneAt[static_cast<size_t>(done)];
+    // Stricter: a line after which the trace goes on was handled whole, the
+    // journal written at the end of its events, before the next line's.
+    for (size_t k = from; k < s.after.size(); ++k)
+        if (s.after[k].traceEnd < traced.size()) from = k;
     size_t to = done < commands ? s.doneAt[static_cast<size_t>(done + 1)] : from;
     for (size_t k = from; k <= to && match < 0; ++k) {
         const State& at = s.after[k];
@@ -362,10 +390,9 @@ int main(int argc, char** argv) {
     resetKesto();
     std::printf("seed %u variant %d: %s, %d of %d commands done, recovered %s%s\n", seed, variant,
                 killed ? "killed" : "ended", done, commands,
-                match < 0 ? "nothing that matches"
-                : static_cast<size_t>(match) == s.doneAt[static_cast<size_t>(done)]
-                    ? "as acknowledged"
-                    : "past the last acknowledged",
+                match < 0                            ? "nothing that matches"
+                : static_cast<size_t>(match) == from ? "as acknowledged"
+                                                     : "past the last acknowledged",
                 asked ? " (asked)" : "");
     return ok ? 0 : 1;
 }

@@ -347,3 +347,24 @@ TEST_F(RecoveryKeeperTest, AChangeOfTheWholeTextIsWrittenAsTheTextAndRecovers) {
     EXPECT_EQ(back.string(1), "line 1");
     EXPECT_EQ(back.string(0), "first");
 }
+
+TEST_F(RecoveryOfferTest, AFileOpenedLaterIsAskedAboutToo) {
+    writeFile("a.txt", "a1\na2\n");
+    writeFile("b.txt", "b1\n");
+    start({path("a.txt")});
+    menuOn(0, "Edit Line");
+    run("type A1");
+    resetKesto(true);
+    emu::reset();
+    writeFile("config/kesto.cfg", "RF0=" + path("a.txt") + "\n");
+    start({path("b.txt")});
+    EXPECT_EQ(emu::openUi(), "") << "b.txt has no journal";
+    menuOn(0, "File > Last Opened > " + path("a.txt"));
+    ASSERT_EQ(emu::openUi(), "dialog");
+    size_t mark = traceMark();
+    run("answer 1");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A1", "a2"}));
+    EXPECT_TRUE(view().document.isModified());
+    for (const std::string& l : traceSince(mark))
+        if (l.rfind("Message", 0) == 0) ADD_FAILURE() << l;
+}
