@@ -368,3 +368,22 @@ TEST_F(RecoveryOfferTest, AFileOpenedLaterIsAskedAboutToo) {
     for (const std::string& l : traceSince(mark))
         if (l.rfind("Message", 0) == 0) ADD_FAILURE() << l;
 }
+
+TEST_F(RecoveryOfferTest, ANewDocumentsJournalIsOfferedWhenNoFileIsGiven) {
+    start();
+    menuOn(0, "Edit Line");
+    run("type typed before the kill");
+    resetKesto(true);
+    emu::reset();
+    // Started on a file, the editor leaves it alone.
+    writeFile("other.txt", "other\n");
+    start({path("other.txt")});
+    EXPECT_EQ(emu::openUi(), "");
+    resetKesto(true);
+    emu::reset();
+    start();
+    ASSERT_EQ(emu::openUi(), "dialog");
+    run("answer 1");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"typed before the kill"}));
+    EXPECT_EQ(editor().mainScreen->fileName(), "");
+}
