@@ -38,6 +38,7 @@
 #include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
 #include "platform/host/emulator.h"
+#include "tests/support/startkesto.h"
 
 namespace {
 
@@ -66,16 +67,6 @@ std::string readFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-void startIn(const std::string& file) {
-    resetKesto();
-    emu::reset();
-    std::string f = file;
-    char program[] = "kesto";
-    char* argv[] = {program, &f[0], nullptr};
-    editor().commandLine = parseCommandLine(2, argv);
-    emu::start(main_iv_handler);
 }
 
 PBTextDisplay& view() { return editor().mainScreen->textDisplay; }
@@ -231,7 +222,7 @@ int main(int argc, char** argv) {
         setenv("KESTO_STATE", (d + "/state").c_str(), 1);
     };
     useFolder(dir + "/gen");
-    startIn("doc.txt");
+    startKestoOn("doc.txt");
     Session s;
     s.after.push_back(now());
     s.doneAt.push_back(0);
@@ -330,7 +321,7 @@ int main(int argc, char** argv) {
     if (changedBase) std::ofstream(dir + "/run/doc.txt", std::ios::app) << "changed on disk\n";
 
     // The next start.
-    startIn("doc.txt");
+    startKestoOn("doc.txt");
     bool asked = emu::openUi() == "dialog";
     if (asked) {
         std::string why;
