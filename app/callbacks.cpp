@@ -5,6 +5,7 @@
 
 #include "app/commands/filecommands.h"
 #include "app/commands/outlineview.h"
+#include "app/commands/recoveryoffer.h"
 #include "app/config.h"
 #include "app/dialogs/filemessage.h"
 #include "app/menu.h"
@@ -15,7 +16,7 @@
 
 const PlatformCallbacks platformCallbacks = {
     edit_kbd_hndl,       menu_handler,     font_handler, rotate_handler,
-    quit_dialog_handler, outline_toc_hndl, aus_timer,
+    quit_dialog_handler, outline_toc_hndl, aus_timer,    recover_dialog_handler,
 };
 
 void edit_kbd_hndl(char* text) {
@@ -33,6 +34,7 @@ void menu_handler(int index) {
     } catch (const std::bad_alloc&) {
         showOutOfMemory();
     }
+    afterCommand(e);
 }
 
 void font_handler(char* spec) {
@@ -48,6 +50,7 @@ void rotate_handler(int orientation) {
 
 void quit_dialog_handler(int button) {
     if (button != 1) return;
+    dropChanges(editor());
     saveSettings(editor());
     CloseApp();
 }
@@ -55,6 +58,11 @@ void quit_dialog_handler(int button) {
 void outline_toc_hndl(long long position) {
     Editor& e = editor();
     if (e.mainScreen) chooseOutlineEntry(e, position);
+}
+
+void recover_dialog_handler(int button) {
+    Editor& e = editor();
+    if (e.mainScreen) answerRecovery(e, button == 1);
 }
 
 void aus_timer() {

@@ -23,5 +23,6 @@ void outline_toc_hndl(long long position);
 // name, through the safe save, then arms itself again for the interval of
 // the main screen's preferences.
 void aus_timer();
+void recover_dialog_handler(int button);
 
 #endif

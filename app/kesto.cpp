@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/callbacks.h"
+#include "app/commands/recoveryoffer.h"
 #include "app/config.h"
 #include "app/dialogs/filemessage.h"
 #include "app/dialogs/prefs.h"
@@ -39,6 +40,7 @@ int main_iv_handler(int type, int par1, int par2) {
     } catch (const std::bad_alloc&) {
         showOutOfMemory();
     }
+    afterCommand(e);
     return 0;
 }
 
@@ -56,8 +58,11 @@ void startEditor(Editor& e) {
     // What the keys ask for goes where the menu's choices go.
     screen.actionAsked.connect(sigc::ptr_fun(&menu_handler));
     screen.menuAsked.connect(sigc::mem_fun(screen, &MainScreen::showMainMenu));
+    keepRecoveryJournal(e);
     screen.openStartFile(e.commandLine.startFile, e.commandLine.startLine);
     screen.prefDialog = std::make_unique<KestoPref>();
     readSettings(e, e.commandLine.startFile != nullptr);
     screen.applyStartLine();
+    // Before anything can change the text or overwrite a copy of it.
+    offerRecovery(e);
 }

@@ -9,6 +9,7 @@
 #include "app/commands/findcommand.h"
 #include "app/commands/linecommands.h"
 #include "app/commands/outlineview.h"
+#include "app/commands/recoveryoffer.h"
 #include "app/commands/subtree.h"
 #include "app/config.h"
 #include "app/dialogs/prefs.h"
@@ -40,6 +41,7 @@ void quit(Editor& editor) {
         return;
     }
     printPosition(screen);
+    dropChanges(editor);
     saveSettings(editor);
     std::exit(0);
 }

@@ -176,7 +176,9 @@ bool Document::undo() {
         nothingToUndo.emit();
         return false;
     }
+    undoing.emit(true);
     undoRecord();
+    undoing.emit(false);
     return true;
 }
 
@@ -259,6 +261,7 @@ void Document::saved(const std::string& path, Save how) {
     // here is the file's text again.
     cleanDepth_ = undoStack_.size();
     if (how == Save::command) modified_ = false;
+    savedToFile.emit();
 }
 
 void Document::fileOverwritten() {

@@ -113,6 +113,11 @@ public:
     enum class Save { command, quiet };
     // The text was written to path.
     void saved(const std::string& path, Save how);
+    // The history's depth at which the text is its file's, or -1 when no
+    // Undo brings that text back.
+    int64_t cleanDepth() const {
+        return cleanDepth_ == noCleanDepth ? -1 : static_cast<int64_t>(cleanDepth_);
+    }
     // The file was overwritten with other text (a subtree exported onto
     // it): no Undo brings back a text the file holds.
     void fileOverwritten();
@@ -142,6 +147,11 @@ public:
     sigc::signal<void, const UndoRecord&> undone;
     // Undo found the history empty.
     sigc::signal<void> nothingToUndo;
+    // An Undo with a record to revert begins (true), before anything
+    // changes, and ends (false), after its last undone.
+    sigc::signal<void, bool> undoing;
+    // The text was written to its file (saved), which holds it now.
+    sigc::signal<void> savedToFile;
 
 private:
     // No depth of the history holds the text the file has.

@@ -103,6 +103,11 @@ void MainScreen::applyStartLine() {
     startLine_ = 0;
 }
 
+void MainScreen::update(bool relayout) {
+    repainting.emit();
+    PBWidget::update(relayout);
+}
+
 void MainScreen::layout() {
     int w = ScreenWidth();
     int h = ScreenHeight();

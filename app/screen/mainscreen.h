@@ -105,6 +105,10 @@ public:
     // long tap, the quick key for it).
     sigc::signal<void, int> actionAsked;
     sigc::signal<void, int, int> menuAsked;
+    // Before every repaint of the screen: what the person is about to see
+    // is put on stable storage first (the recovery journal).
+    sigc::signal<void> repainting;
+    void update(bool relayout) override;
 
 private:
     MainMenu& menu_;

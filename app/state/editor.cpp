@@ -2,6 +2,7 @@
 
 #include "app/dialogs/prefs.h"
 #include "app/dialogs/search.h"
+#include "app/document/recovery.h"
 #include "app/screen/mainscreen.h"
 #include "toolkit/pbfilechooser.h"
 #include "toolkit/pbnumericselector.h"
@@ -17,6 +18,8 @@ Editor* current = nullptr;
 Editor::Editor() = default;
 
 Editor::~Editor() {
+    // It leaves the journal for the next start.
+    recovery.reset();
     if (mainScreen) {
         mainScreen->prefDialog.reset();
         mainScreen->searchDialog.reset();
@@ -37,7 +40,8 @@ Editor& editor() {
     return *current;
 }
 
-void resetKesto() {
+void resetKesto(bool leaveJournal) {
+    if (current && current->recovery && !leaveJournal) current->recovery->drop();
     // Callbacks that run while it ends (a dialog handing the screen back)
     // still reach it, with the parts already gone taken out.
     delete current;

@@ -14,6 +14,7 @@
 
 class MainScreen;
 class PBNumericSelector;
+class RecoveryKeeper;
 
 class Editor {
 public:
@@ -37,6 +38,9 @@ public:
     // From start to the end; none before, and after a failed start. It owns
     // the document view and the dialogs of its own.
     std::unique_ptr<MainScreen> mainScreen;
+    // The document's recovery journal, from start to the end, beside the
+    // main screen whose document it follows.
+    std::unique_ptr<RecoveryKeeper> recovery;
     // Created by the first Go to line and kept.
     std::unique_ptr<PBNumericSelector> gotoSelector;
     // The outline view's table, from showOutline until it is released.
@@ -49,7 +53,9 @@ Editor& editor();
 
 // Ends the editor, so that the next editor() is a new one as at the start
 // of the process: for tests that run the editor in process. The file
-// chooser, which the toolkit keeps, goes with it.
-void resetKesto();
+// chooser, which the toolkit keeps, goes with it. The document's recovery
+// journal goes too, unless leaveJournal: then it stays as a killed editor
+// leaves it.
+void resetKesto(bool leaveJournal = false);
 
 #endif

@@ -13,6 +13,7 @@ struct PlatformCallbacks {
     void (*quitAnswered)(int button);           // quit_dialog_handler
     void (*outlineChosen)(long long position);  // outline_toc_hndl
     void (*autosaveDue)();                      // aus_timer
+    void (*recoveryAnswered)(int button);       // recover_dialog_handler
 };
 
 extern const PlatformCallbacks platformCallbacks;

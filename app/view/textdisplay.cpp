@@ -790,6 +790,11 @@ void PBTextDisplay::undo() {
     if (document.undo()) showChanges();
 }
 
+void PBTextDisplay::update(bool relayout) {
+    repainting.emit();
+    PBListBox::update(relayout);
+}
+
 void PBTextDisplay::showChanges() {
     // The view covers the main screen whole: its own repaint is the
     // screen's, without clearing the screen first for nothing.

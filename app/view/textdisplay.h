@@ -38,6 +38,12 @@ public:
     // the glass is then brought wholly inside. Measures only rows shown.
     void layout() override;
     void draw() override;
+    // Tells repainting, then repaints as any widget does.
+    void update(bool relayout) override;
+    // Before every repaint of the view, which covers the screen: what the
+    // person is about to see is put on stable storage first (the recovery
+    // journal).
+    sigc::signal<void> repainting;
 
     // The list box operations, by position in the document.
     bool scrollToIndex(int index) override;

@@ -35,6 +35,7 @@
 #include "platform/host/png.h"
 #include "platform/host/screen.h"
 #include "platform/inkview.h"
+#include "tests/support/startkesto.h"
 #include "toolkit/pbdialog.h"
 
 namespace {
@@ -211,16 +212,6 @@ std::string glassProblem() {
            " stale";
 }
 
-void startOn(const std::string& file) {
-    resetKesto();
-    emu::reset();
-    std::string f = file;
-    char program[] = "kesto";
-    char* argv[] = {program, &f[0], nullptr};
-    editor().commandLine = parseCommandLine(2, argv);
-    emu::start(main_iv_handler);
-}
-
 void writeFile(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
@@ -284,7 +275,7 @@ int main(int argc, char** argv) {
     writeFile(dir + "/kesto.cfg", settings);
     writeFile(dir + "/start.cfg", settings);
     std::fprintf(logFile, "#!args doc.txt\n");
-    startOn(dir + "/doc.txt");
+    startKestoOn(dir + "/doc.txt");
     size_t seen = 0;
     // The run ends at the first fault, or when the program ends.
     long s = 0;

@@ -18,6 +18,12 @@
 #   #!fsize KIB          runs the editor under a file size limit of KIB KiB
 #   #!no-emulator WHY    the session cannot run through KESTO_RUN_WITH
 #                        (below): there it is skipped (exit 77), saying why
+#   #!before SCRIPT      first plays SCRIPT (a file of the private folder,
+#                        from FILE.files/) in a run of its own, with the
+#                        same arguments, environment and user, before the
+#                        setup commands; its trace (before.trace) is not
+#                        compared, and its end without Quit leaves the
+#                        recovery journal as a killed editor does
 # Beside it:
 #   FILE.trace           the expected trace, compared exactly (required)
 #   FILE.stderr          the expected standard error (optional; without it
@@ -68,6 +74,7 @@ fi
 args=()
 envs=()
 setups=()
+befores=()
 user=
 fsize=unlimited
 no_emulator=
@@ -86,6 +93,7 @@ while IFS= read -r line; do
             setups+=("${setup//\$TMP/$tmp}")
             ;;
         '#!user '*) user=${line#'#!user '} ;;
+        '#!before '*) befores+=("${line#'#!before '}") ;;
         '#!fsize '*) fsize=${line#'#!fsize '} ;;
         '#!no-emulator '*) no_emulator=${line#'#!no-emulator '} ;;
         *) break ;;
@@ -107,6 +115,27 @@ if [ -n "$user" ]; then
     chown -R "$user:$(id -gn "$user")" "$tmp" || exit 2
     as_user=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
 fi
+# The editor as the run below starts it, on another script and trace.
+run_editor() {
+    local script=$1 trace=$2
+    cd "$tmp" &&
+        ulimit -f "$fsize" &&
+        exec "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY \
+            KESTO_SCRIPT="$script" \
+            KESTO_TRACE="$trace" \
+            KESTO_CONFIG="$tmp/config/kesto.cfg" \
+            KESTO_CLIPBOARD="$tmp/kestobuffer.txt" \
+            KESTO_APP="$binary" \
+            KESTO_STATE="$tmp/state" \
+            "${envs[@]}" \
+            "${run_with[@]}" "$binary" "${args[@]}"
+}
+for before in "${befores[@]}"; do
+    (run_editor "$tmp/$before" "$tmp/before.trace") >/dev/null 2>&1 || {
+        echo "$name: the run before failed: $before" >&2
+        exit 2
+    }
+done
 for setup in "${setups[@]}"; do
     (cd "$tmp" && bash -c "$setup") || {
         echo "$name: setup failed: $setup" >&2
@@ -115,19 +144,7 @@ for setup in "${setups[@]}"; do
 done
 
 status=0
-(
-    cd "$tmp" &&
-        ulimit -f "$fsize" &&
-        exec "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY \
-            KESTO_SCRIPT="$session" \
-            KESTO_TRACE="$tmp/trace.out" \
-            KESTO_CONFIG="$tmp/config/kesto.cfg" \
-            KESTO_CLIPBOARD="$tmp/kestobuffer.txt" \
-            KESTO_APP="$binary" \
-            KESTO_STATE="$tmp/state" \
-            "${envs[@]}" \
-            "${run_with[@]}" "$binary" "${args[@]}"
-) >"$tmp/stdout.out" 2>"$tmp/stderr.out" || status=$?
+(run_editor "$session" "$tmp/trace.out") >"$tmp/stdout.out" 2>"$tmp/stderr.out" || status=$?
 
 failed=0
 expected_status=0

@@ -1,0 +1,393 @@
+#include "app/document/recovery.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/document/textfile.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The base of the document named path: its file, or a new document when it
+// has no file (yet).
+JournalBase baseOf(const std::string& path) {
+    JournalBase base;
+    if (!path.empty() && JournalBase::ofFile(path, &base)) return base;
+    base = JournalBase();
+    return base;
+}
+
+// Applies one recorded change to doc, as the command did: the change and
+// its record, or Undo. False when it does not fit the text.
+bool apply(Document& doc, const JournalChange& c) {
+    size_t n = doc.size();
+    bool inside = c.row >= 0 && static_cast<size_t>(c.row) < n;
+    size_t row = static_cast<size_t>(c.row < 0 ? 0 : c.row);
+    switch (c.kind) {
+        case JournalKind::edit:
+            if (!inside) return false;
+            doc.setText(row, c.newText);
+            break;
+        case JournalKind::insert:
+            if (c.row < 0 || row > n) return false;
+            doc.insert(row, c.text);
+            break;
+        case JournalKind::remove:
+            if (!inside || doc.text(row) != c.text) return false;
+            doc.erase(row, 1);
+            break;
+        case JournalKind::undo: doc.undo(); return true;
+        default: break;
+    }
+    doc.pushUndo(toUndoRecord(c));
+    return true;
+}
+
+// Whether the file at path holds exactly doc's text.
+bool holdsText(const std::string& path, const Document& doc) {
+    size_t i = 0;
+    bool same = true;
+    bool read = readTextLines(path, [&](std::string_view line) {
+        same = same && i < doc.size() && doc.text(i) == line;
+        ++i;
+    });
+    return read && same && i == doc.size();
+}
+
+// Gives doc the text of from, its history and its clean mark; from is left
+// empty. name: the file the text is to be saved to ("" for none).
+void takeOver(Document& doc, Document& from, const std::string& name, bool onFile) {
+    LineStore lines;
+    for (size_t i = 0; i < from.size(); ++i) lines.append(from.text(i));
+    doc.replace(std::move(lines), name);
+    const std::vector<UndoRecord>& history = from.undoStack();
+    // A mark above the history (Undo went past the save) is never reached
+    // again, as none is: there is no redo, and a new record drops it.
+    int64_t clean = onFile ? from.cleanDepth() : -1;
+    if (clean > static_cast<int64_t>(history.size())) clean = -1;
+    for (size_t i = 0; i < history.size(); ++i) {
+        if (static_cast<int64_t>(i) == clean) doc.saved(name, Document::Save::quiet);
+        doc.pushUndo(history[i]);
+    }
+    if (static_cast<int64_t>(history.size()) == clean) doc.saved(name, Document::Save::quiet);
+    if (clean < 0) doc.fileOverwritten();
+    // The recovered text is not in any file: Quit asks before it goes.
+    doc.lineEditOpened();
+}
+
+}  // namespace
+
+uint64_t textBytes(const Document& doc) {
+    uint64_t n = 0;
+    for (size_t i = 0; i < doc.size(); ++i) n += doc.text(i).size() + 1;
+    return n;
+}
+
+RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
+                               std::function<void(const std::string&)> tell)
+    : doc_(doc), currentRow_(std::move(currentRow)), tell_(std::move(tell)) {
+    doc.changing.connect(sigc::mem_fun(*this, &RecoveryKeeper::onChanging));
+    doc.changed.connect(sigc::mem_fun(*this, &RecoveryKeeper::onChanged));
+    doc.inserted.connect(sigc::mem_fun(*this, &RecoveryKeeper::onInserted));
+    doc.removed.connect(sigc::mem_fun(*this, &RecoveryKeeper::onRemoved));
+    doc.recorded.connect(sigc::mem_fun(*this, &RecoveryKeeper::onRecorded));
+    doc.undoing.connect(sigc::mem_fun(*this, &RecoveryKeeper::onUndoing));
+    doc.reset.connect(sigc::mem_fun(*this, &RecoveryKeeper::onReset));
+    doc.savedToFile.connect(sigc::mem_fun(*this, &RecoveryKeeper::onSaved));
+}
+
+RecoveryKeeper::~RecoveryKeeper() = default;
+
+// Following the document.
+
+void RecoveryKeeper::beginChange(bool recordFirst) {
+    changed_ = true;
+    if (journal_.isOpen() || replaying_ || failed_) return;
+    const std::string& name = doc_.fileName();
+    // A journal a killed editor left for this document that was not
+    // recovered: set aside, never overwritten.
+    std::string left = Journal::pathFor(name);
+    if (exists(left)) keepAside(left);
+    JournalSnapshot snap = snapshot();
+    std::vector<UndoRecord> before;
+    if (recordFirst && !doc_.undoStack().empty()) {
+        before.assign(doc_.undoStack().begin(), doc_.undoStack().end() - 1);
+        snap.history = &before;
+    }
+    bytes_ = textBytes(doc_);
+    JournalStatus s = journal_.start(name, baseOf(name), &snap);
+    // Said once; tried again after the next save or open, not at every
+    // change of this text.
+    failed_ = s != JournalStatus::written;
+    report(s);
+}
+
+void RecoveryKeeper::onChanging(size_t first, size_t count) {
+    if (replaying_ || inUndo_) return;
+    beginChange();
+    before_.clear();
+    for (size_t i = first; i < first + count && i < doc_.size(); ++i)
+        before_.emplace_back(doc_.text(i));
+}
+
+void RecoveryKeeper::onChanged(size_t first, size_t count) {
+    if (replaying_ || inUndo_) return;
+    for (size_t k = 0; k < count && first + k < doc_.size(); ++k) {
+        std::string_view now = doc_.text(first + k);
+        if (k < before_.size()) bytes_ += now.size() - before_[k].size();
+        ops_.push_back({JournalKind::edit, static_cast<int>(first + k), std::string(now)});
+        pair();
+    }
+}
+
+void RecoveryKeeper::onInserted(size_t at, size_t count) {
+    if (replaying_ || inUndo_) return;
+    for (size_t k = 0; k < count; ++k) {
+        std::string_view now = doc_.text(at + k);
+        bytes_ += now.size() + 1;
+        ops_.push_back({JournalKind::insert, static_cast<int>(at + k), std::string(now)});
+        pair();
+    }
+}
+
+void RecoveryKeeper::onRemoved(size_t first, size_t count) {
+    if (replaying_ || inUndo_) return;
+    for (size_t k = 0; k < count; ++k) {
+        std::string old = k < before_.size() ? std::move(before_[k]) : std::string();
+        bytes_ -= old.size() + 1;
+        ops_.push_back({JournalKind::remove, static_cast<int>(first), std::move(old)});
+        pair();
+    }
+    before_.clear();
+}
+
+void RecoveryKeeper::onRecorded(const UndoRecord& r) {
+    if (replaying_ || inUndo_) return;
+    JournalChange c;
+    bool rowChange = r.kind == undoEdit || r.kind == undoInsert || r.kind == undoDelete;
+    beginChange(true);
+    if (rowChange) {
+        records_.push_back(r);
+        pair();
+        return;
+    }
+    // A group closes its members, which must all have met their changes.
+    if (!ops_.empty() || !records_.empty() || !fromUndoRecord(r, std::string(), &c)) {
+        lose();
+        return;
+    }
+    stageChange(std::move(c));
+}
+
+void RecoveryKeeper::stageChange(JournalChange&& c) {
+    if (unpaired_) return;
+    stagedBytes_ += c.text.size() + c.newText.size();
+    // A command that changes most of the text (a conversion) is written as
+    // the text and its history rather than held in memory as its changes,
+    // old and new texts.
+    if (stagedBytes_ > std::max<uint64_t>(bytes_, 1 << 16)) {
+        lose();
+        staged_.clear();
+        staged_.shrink_to_fit();
+        return;
+    }
+    staged_.push_back(std::move(c));
+}
+
+void RecoveryKeeper::pair() {
+    while (!ops_.empty() && !records_.empty()) {
+        RowOp op = std::move(ops_.front());
+        UndoRecord r = std::move(records_.front());
+        ops_.pop_front();
+        records_.pop_front();
+        JournalChange c;
+        if (!fromUndoRecord(r, op.text, &c) || c.kind != op.kind || c.row != op.row ||
+            (op.kind != JournalKind::edit && c.text != op.text)) {
+            lose();
+            continue;
+        }
+        stageChange(std::move(c));
+    }
+}
+
+void RecoveryKeeper::onUndoing(bool begins) {
+    if (replaying_) return;
+    if (!begins) {
+        inUndo_ = false;
+        return;
+    }
+    // The snapshot, when the journal starts here, is the text before it.
+    beginChange();
+    // What changes in the text is the undo's own doing, replayed by it.
+    if (!ops_.empty() || !records_.empty()) lose();
+    inUndo_ = true;
+    JournalChange c;
+    c.kind = JournalKind::undo;
+    stageChange(std::move(c));
+}
+
+void RecoveryKeeper::onReset() {
+    if (replaying_) return;
+    // Open and New end the old text's journal: its changes are dropped.
+    endJournal();
+    offerDue_ = !doc_.fileName().empty() && !leftJournal().empty();
+}
+
+void RecoveryKeeper::onSaved() {
+    if (replaying_) return;
+    // The file holds the text: nothing is left to recover.
+    endJournal();
+}
+
+void RecoveryKeeper::endJournal() {
+    if (journal_.isOpen()) journal_.remove();
+    ops_.clear();
+    records_.clear();
+    staged_.clear();
+    stagedBytes_ = 0;
+    unpaired_ = changed_ = failed_ = false;
+    lastRow_ = -1;
+}
+
+void RecoveryKeeper::drop() { endJournal(); }
+
+// Writing.
+
+JournalSnapshot RecoveryKeeper::snapshot() const {
+    JournalSnapshot s;
+    s.lineCount = doc_.size();
+    const Document& doc = doc_;
+    s.line = [&doc](size_t i) { return doc.text(i); };
+    s.history = &doc_.undoStack();
+    s.cleanDepth = doc_.cleanDepth();
+    s.currentRow = currentRow_();
+    return s;
+}
+
+void RecoveryKeeper::commitShown() {
+    // A change whose record is still to come (a row inserted, shown, then
+    // recorded) waits for the end of its event, where the record is.
+    if (!ops_.empty() || !records_.empty()) return;
+    commit();
+}
+
+void RecoveryKeeper::commit() {
+    if (!journal_.isOpen()) {
+        staged_.clear();
+        stagedBytes_ = 0;
+        changed_ = unpaired_ = false;
+        return;
+    }
+    int row = currentRow_();
+    if (!changed_ && row == lastRow_) return;
+    // A change that came without its record, or a record without its
+    // change, cannot be told as changes: the whole text goes instead.
+    if (!ops_.empty() || !records_.empty()) lose();
+    if (unpaired_) {
+        report(journal_.compact(snapshot()));
+    } else {
+        for (const JournalChange& c : staged_) journal_.stage(c);
+        report(journal_.commit(row));
+        if (journal_.wantsCompaction(bytes_)) report(journal_.compact(snapshot()));
+    }
+    ops_.clear();
+    records_.clear();
+    staged_.clear();
+    stagedBytes_ = 0;
+    unpaired_ = changed_ = false;
+    lastRow_ = row;
+}
+
+void RecoveryKeeper::report(JournalStatus s) {
+    if (s == JournalStatus::failed && tell_) {
+        tell_(journal_.error() + "\nEditing goes on; the changes are not kept for recovery.");
+    }
+}
+
+// Recovery.
+
+std::string RecoveryKeeper::leftJournal() const {
+    std::string path = Journal::pathFor(doc_.fileName());
+    if (journal_.isOpen() && journal_.path() == path) return std::string();
+    return exists(path) ? path : std::string();
+}
+
+bool RecoveryKeeper::keepAside(const std::string& path, std::string* aside) {
+    std::string why;
+    if (keepJournalAside(path, aside, &why)) return true;
+    if (tell_) tell_(why);
+    return false;
+}
+
+bool RecoveryKeeper::recover(const std::string& path, Result* out, std::string* why) {
+    JournalContents c;
+    if (!readJournal(path, &c, why)) return false;
+    bool onFile = !c.base.newDocument && c.base.stillOnDisk();
+    std::string refused = "The journal " + path + " is refused: ";
+    // The text the changes apply to, replayed on a document of its own so
+    // that a journal that does not fit leaves this one as it was.
+    Document scratch;
+    LineStore lines;
+    if (c.hasSnapshot) {
+        lines = std::move(c.lines);
+    } else if (!onFile ||
+               !readTextLines(c.base.path, [&](std::string_view l) { lines.append(l); })) {
+        *why = refused + "its file changed and it holds no copy of the text";
+        return false;
+    }
+    scratch.replace(std::move(lines), std::string());
+    int64_t clean = c.hasSnapshot ? c.cleanDepth : 0;
+    for (size_t i = 0; i < c.history.size(); ++i) {
+        if (static_cast<int64_t>(i) == clean) scratch.saved(std::string(), Document::Save::quiet);
+        scratch.pushUndo(c.history[i]);
+    }
+    if (static_cast<int64_t>(c.history.size()) == clean)
+        scratch.saved(std::string(), Document::Save::quiet);
+    if (clean < 0 || clean > static_cast<int64_t>(c.history.size())) scratch.fileOverwritten();
+    int row = c.snapshotRow;
+    for (const JournalCommand& cmd : c.commands) {
+        for (const JournalChange& ch : cmd.changes) {
+            if (!apply(scratch, ch)) {
+                *why = refused + "its changes do not fit its text";
+                return false;
+            }
+        }
+        row = cmd.currentRow;
+    }
+    if (row < -1 || row >= static_cast<int>(scratch.size())) row = -1;
+
+    // A save that was killed after its file was written but before the
+    // journal went leaves a file that holds the recovered text: the text is
+    // that file's again.
+    if (!onFile && !c.base.newDocument && holdsText(c.base.path, scratch)) {
+        onFile = true;
+        scratch.saved(std::string(), Document::Save::quiet);
+    }
+    // A base that changed on disk takes no changes: the recovered text is a
+    // new document, and the journal stays aside for a person to compare.
+    bool keepName = onFile || c.base.newDocument;
+    std::string name = keepName ? c.documentPath : std::string();
+    replaying_ = true;
+    takeOver(doc_, scratch, name, onFile);
+    doc_.currentItem = RowRef::at(row);
+    replaying_ = false;
+    endJournal();
+    out->baseChanged = !keepName;
+    out->row = row;
+    out->aside.clear();
+    if (keepName) {
+        report(journal_.resume(c.documentPath, c));
+    } else {
+        keepAside(path, &out->aside);
+        beginChange();
+    }
+    lastRow_ = row;
+    changed_ = false;
+    return true;
+}
