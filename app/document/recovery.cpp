@@ -129,6 +129,10 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
 }
 
 void RecoveryKeeper::onChanging(size_t first, size_t count) {
+    following([&] { onChangingNow(first, count); });
+}
+
+void RecoveryKeeper::onChangingNow(size_t first, size_t count) {
     if (replaying_ || inUndo_) return;
     beginChange();
     before_.clear();
@@ -137,6 +141,10 @@ void RecoveryKeeper::onChanging(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onChanged(size_t first, size_t count) {
+    following([&] { onChangedNow(first, count); });
+}
+
+void RecoveryKeeper::onChangedNow(size_t first, size_t count) {
     if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count && first + k < doc_.size(); ++k) {
         std::string_view now = doc_.text(first + k);
@@ -147,6 +155,10 @@ void RecoveryKeeper::onChanged(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onInserted(size_t at, size_t count) {
+    following([&] { onInsertedNow(at, count); });
+}
+
+void RecoveryKeeper::onInsertedNow(size_t at, size_t count) {
     if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count; ++k) {
         std::string_view now = doc_.text(at + k);
@@ -157,6 +169,10 @@ void RecoveryKeeper::onInserted(size_t at, size_t count) {
 }
 
 void RecoveryKeeper::onRemoved(size_t first, size_t count) {
+    following([&] { onRemovedNow(first, count); });
+}
+
+void RecoveryKeeper::onRemovedNow(size_t first, size_t count) {
     if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count; ++k) {
         std::string old = k < before_.size() ? std::move(before_[k]) : std::string();
@@ -168,6 +184,10 @@ void RecoveryKeeper::onRemoved(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onRecorded(const UndoRecord& r) {
+    following([&] { onRecordedNow(r); });
+}
+
+void RecoveryKeeper::onRecordedNow(const UndoRecord& r) {
     if (replaying_ || inUndo_) return;
     JournalChange c;
     bool rowChange = r.kind == undoEdit || r.kind == undoInsert || r.kind == undoDelete;
@@ -217,6 +237,10 @@ void RecoveryKeeper::pair() {
 }
 
 void RecoveryKeeper::onUndoing(bool begins) {
+    following([&] { onUndoingNow(begins); });
+}
+
+void RecoveryKeeper::onUndoingNow(bool begins) {
     if (replaying_) return;
     if (!begins) {
         inUndo_ = false;
@@ -245,12 +269,17 @@ void RecoveryKeeper::onSaved() {
     endJournal();
 }
 
-void RecoveryKeeper::endJournal() {
-    if (journal_.isOpen()) journal_.remove();
+void RecoveryKeeper::dropQueued() {
     ops_.clear();
     records_.clear();
+    before_.clear();
     staged_.clear();
     stagedBytes_ = 0;
+}
+
+void RecoveryKeeper::endJournal() {
+    if (journal_.isOpen()) journal_.remove();
+    dropQueued();
     unpaired_ = changed_ = failed_ = false;
     lastRow_ = -1;
 }
@@ -278,6 +307,21 @@ void RecoveryKeeper::commitShown() {
 }
 
 void RecoveryKeeper::commit() {
+    try {
+        commitNow();
+        memoryShort_ = false;
+    } catch (const std::bad_alloc&) {
+        // Tried again, as the whole text, at the next commit.
+        dropQueued();
+        lose();
+        changed_ = true;
+        if (!memoryShort_ && tell_)
+            tell_("Not enough memory to keep the changes for recovery.\nEditing goes on.");
+        memoryShort_ = true;
+    }
+}
+
+void RecoveryKeeper::commitNow() {
     if (!journal_.isOpen()) {
         staged_.clear();
         stagedBytes_ = 0;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -91,12 +92,30 @@ private:
         std::string text;  // edit, insert: the new text; remove: the old one
     };
 
+    // The observers never throw into the document: out of memory while
+    // following a change, the command is written as the whole text when it
+    // ends (following runs f so).
+    template <typename F>
+    void following(F f) {
+        try {
+            f();
+        } catch (const std::bad_alloc&) {
+            dropQueued();
+            lose();
+        }
+    }
     void onChanging(size_t first, size_t count);
     void onChanged(size_t first, size_t count);
     void onInserted(size_t at, size_t count);
     void onRemoved(size_t first, size_t count);
     void onRecorded(const UndoRecord& r);
     void onUndoing(bool begins);
+    void onChangingNow(size_t first, size_t count);
+    void onChangedNow(size_t first, size_t count);
+    void onInsertedNow(size_t at, size_t count);
+    void onRemovedNow(size_t first, size_t count);
+    void onRecordedNow(const UndoRecord& r);
+    void onUndoingNow(bool begins);
     void onReset();
     void onSaved();
 
@@ -112,6 +131,10 @@ private:
     // snapshot instead.
     void lose() { unpaired_ = true; }
     void report(JournalStatus s);
+    // commit, which may run out of memory.
+    void commitNow();
+    // Forgets the changes followed and not yet written.
+    void dropQueued();
     void endJournal();
     JournalSnapshot snapshot() const;
     uint64_t documentBytes() const;
@@ -136,6 +159,9 @@ private:
     // The journal could not be started for this text.
     bool failed_ = false;
     bool changed_ = false;
+    // A commit ran out of memory and said so; said again only after one
+    // that did not.
+    bool memoryShort_ = false;
     int lastRow_ = -1;
     // The document's size in bytes (lines and their ends) while the
     // journal is open, for the compaction's threshold.

@@ -26,6 +26,7 @@
 #include "app/commands/links.h"
 #include "app/commands/subtree.h"
 #include "app/config.h"
+#include "app/document/recovery.h"
 #include "app/document/textfile.h"
 #include "app/menu.h"
 #include "app/safefile.h"
@@ -142,6 +143,9 @@ TEST_F(FileFaultTest, MemoryThatRunsOutWhileLoadingLoadsNothing) {
         emu::reset();
         startOn("a\nb\n");
         focusRow(0);
+        // The load's own allocations; the journal's, which never fail a
+        // command, are the recovery tests'.
+        editor().recovery.reset();
         int failures = 0;
         for (int skip = 0; skip < 64; ++skip) {
             faults::failAllocation(1u << 20, skip);
@@ -172,6 +176,8 @@ TEST_F(FileFaultTest, InsertFileAfterThatRunsOutOfMemoryFailsWhole) {
     writeFile("big.txt", numbered(40000));
     startOn("a\nb\n");
     focusRow(0);
+    // The command's own allocations, as above.
+    editor().recovery.reset();
     size_t records = view().document.undoStack().size();
     int failures = 0;
     for (int skip = 0; skip < 64; ++skip) {

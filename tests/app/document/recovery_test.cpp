@@ -387,3 +387,45 @@ TEST_F(RecoveryOfferTest, ANewDocumentsJournalIsOfferedWhenNoFileIsGiven) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"typed before the kill"}));
     EXPECT_EQ(editor().mainScreen->fileName(), "");
 }
+
+// Memory that runs out while a command runs: whether the fault lands in the
+// command (which then fails whole) or in the keeper (which then writes the
+// whole text), the document is never half changed and the journal recovers
+// exactly what the person sees.
+TEST_F(RecoveryKeeperTest, MemoryThatRunsOutNeverLeavesTheJournalBehindTheText) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += "row " + std::to_string(i) + "\n";
+    int keeperFaults = 0;
+    for (int skip = 0; skip < 64; ++skip) {
+        SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " fails");
+        open(text);
+        doc.setText(0, "first");
+        doc.record(undoEdit, 0, 0, "row 0");
+        keeper->commit();
+        LineStore lines;
+        for (int i = 0; i < 40000; ++i) lines.append("new " + std::to_string(i));
+        faults::failAllocation(1u << 20, skip);
+        bool inserted = doc.insertRecorded(2, std::move(lines));
+        keeper->commit();
+        bool failed = faults::allocationFailed();
+        faults::clear();
+        EXPECT_EQ(doc.size(), inserted ? 40004u : 4u);
+        if (failed && inserted) ++keeperFaults;
+        if (!told.empty()) {
+            // The write itself ran short: said, and made good at the next
+            // commit.
+            EXPECT_NE(told.back().find("Not enough memory"), std::string::npos) << told.back();
+            told.clear();
+            keeper->commit();
+        }
+        EXPECT_TRUE(told.empty());
+        Document back;
+        RecoveryKeeper::Result result;
+        std::string why;
+        ASSERT_TRUE(recover(back, &result, &why)) << why;
+        EXPECT_EQ(textOf(back), textOf(doc));
+        EXPECT_TRUE(sameHistory(back.undoStack(), doc.undoStack()));
+        if (!failed) break;
+    }
+    EXPECT_GT(keeperFaults, 0) << "no fault reached the keeper";
+}
