@@ -661,6 +661,14 @@ bool Journal::keepAside(std::string* aside) {
     return ok;
 }
 
+bool journalHeld(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 bool keepJournalAside(const std::string& path, std::string* aside, std::string* why) {
     std::string to = asideName(path);
     if (rename(path.c_str(), to.c_str()) != 0) {

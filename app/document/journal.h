@@ -241,6 +241,8 @@ bool readJournal(const std::string& path, JournalContents* out, std::string* why
 // for a person to look at; *aside gets the new path. False, with *why, when
 // it cannot.
 bool keepJournalAside(const std::string& path, std::string* aside, std::string* why);
+// Whether a running editor holds the journal at path (it writes there).
+bool journalHeld(const std::string& path);
 
 // The journal files left in the folder (no declined ones), for start-up.
 std::vector<std::string> leftJournals();

@@ -113,7 +113,9 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
     // A journal a killed editor left for this document that was not
     // recovered: set aside, never overwritten.
     std::string left = Journal::pathFor(name);
-    if (exists(left)) keepAside(left);
+    // One another running editor writes stays where it is: this editor
+    // then goes on without a journal, and says so once.
+    if (exists(left) && !journalHeld(left)) keepAside(left);
     JournalSnapshot snap = snapshot();
     std::vector<UndoRecord> before;
     if (recordFirst && !doc_.undoStack().empty()) {

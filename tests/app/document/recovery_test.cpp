@@ -429,3 +429,35 @@ TEST_F(RecoveryKeeperTest, MemoryThatRunsOutNeverLeavesTheJournalBehindTheText) 
     }
     EXPECT_GT(keeperFaults, 0) << "no fault reached the keeper";
 }
+
+// Two editors on one file: the second one's changes never take the first
+// one's live journal away.
+TEST_F(RecoveryKeeperTest, ASecondEditorOnTheSameFileLeavesTheFirstOnesJournal) {
+    open("a\nb\n");
+    doc.setText(0, "first editor");
+    doc.record(undoEdit, 0, 0, "a");
+    keeper->commit();
+    Document other;
+    LineStore lines;
+    lines.append("a");
+    lines.append("b");
+    other.replace(std::move(lines), path("doc.txt"));
+    std::vector<std::string> toldOther;
+    {
+        RecoveryKeeper second(
+            other, [] { return 1; }, [&](const std::string& t) { toldOther.push_back(t); });
+        other.setText(1, "second editor");
+        other.record(undoEdit, 1, 0, "b");
+        second.commit();
+    }
+    ASSERT_EQ(toldOther.size(), 1u);
+    EXPECT_NE(toldOther[0].find("in use"), std::string::npos) << toldOther[0];
+    doc.setText(1, "still the first");
+    doc.record(undoEdit, 1, 0, "b");
+    keeper->commit();
+    Document back;
+    RecoveryKeeper::Result result;
+    std::string why;
+    ASSERT_TRUE(recover(back, &result, &why)) << why;
+    EXPECT_EQ(textOf(back), textOf(doc));
+}
