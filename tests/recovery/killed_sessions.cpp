@@ -346,6 +346,12 @@ int main(int argc, char** argv) {
     for (size_t k = from; k < s.after.size(); ++k)
         if (s.after[k].traceEnd < traced.size()) from = k;
     size_t to = done < commands ? s.doneAt[static_cast<size_t>(done + 1)] : from;
+    // A hold OK that a message took opens no menu, so the commands counted
+    // from the menus can lag behind the trace: the window then ends where
+    // the command the trace is in ends.
+    for (size_t c = 0; c < s.doneAt.size() && to < from; ++c)
+        if (s.doneAt[c] >= from) to = s.doneAt[c];
+    if (to < from) to = from;
     for (size_t k = from; k <= to && match < 0; ++k) {
         const State& at = s.after[k];
         if (got == at.rows && (!asked || (view().selectedIndex() == at.row &&
@@ -362,7 +368,9 @@ int main(int argc, char** argv) {
         ok = fail("seed " + std::to_string(seed) + ": after " + std::to_string(done) +
                   " commands the document is\n" + show(got) + "at row " +
                   std::to_string(view().selectedIndex()) + ", not\n" + show(s.after[from].rows) +
-                  "at row " + std::to_string(s.after[from].row));
+                  "at row " + std::to_string(s.after[from].row) + " (states " +
+                  std::to_string(from) + " to " + std::to_string(to) + ", the killed run traced " +
+                  std::to_string(traced.size()) + " lines)");
     } else if (asked) {
         const State& want = s.after[static_cast<size_t>(match)];
         if (!view().document.isModified()) ok = fail("recovered document not marked changed");
