@@ -44,6 +44,16 @@ public:
     void erase(size_t first, size_t count);
     void clear();
 
+    // Room made ahead, for a change that must not run out of memory half
+    // way; each throws std::bad_alloc and leaves the store as it was.
+    // Room for texts of bytes in all (each text's size plus one): setText
+    // calls that store no more than that allocate nothing afterwards. A
+    // store still empty gets exactly that room, for lines to be moved in.
+    void reserve(size_t bytes);
+    // Room for insert(at, std::move(other)) at any at: it allocates
+    // nothing afterwards while no line comes in first.
+    void reserveInsert(const LineStore& other);
+
 private:
 // Packed to 4 bytes: 12 bytes a line, so that text and the view's heights
 // take no more than 16 between them.
@@ -87,6 +97,13 @@ private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunkUsed_ = 0, chunkSize_ = 0;
     size_t liveBytes_ = 0, heldBytes_ = 0;
+    // Bytes of the last chunk that reserve promised and no text took yet:
+    // a compaction leaves them free.
+    size_t reserved_ = 0;
+    // What reserveInsert made: the new table of blocks, and the lines of
+    // the block split at the insertion point that go after it.
+    std::vector<Block> spareBlocks_;
+    std::vector<Line> spareLines_;
 };
 
 #endif
