@@ -368,6 +368,7 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
             break;
         case undoInsertGroup: undoRowGroup(r); break;
         case undoPair:
+            if (undoMove(steps, next)) break;
             undoStack_.pop_back();
             undoRecord(steps, next);
             undoRecord(steps, next);
@@ -379,6 +380,50 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
     // again; at any other depth it differs.
     modified_ = undoStack_.size() != cleanDepth_;
     undone.emit(r);
+}
+
+bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
+    if (next + 1 >= steps.size()) return false;
+    UndoStep& out = steps[next];
+    UndoStep& back = steps[next + 1];
+    if (out.record.kind != undoInsertGroup || back.record.kind != undoDeleteGroup || !back.bulk)
+        return false;
+    // The newer half, below the pair: rows [p, p + k) that came in, a
+    // record each.
+    if (undoStack_.size() < 2) return false;
+    size_t top = undoStack_.size() - 2;
+    size_t k = out.record.count > 0 ? static_cast<size_t>(out.record.count) : 0;
+    size_t m = back.rows.size();
+    if (k == 0 || top < k + 1 + m) return false;
+    int p = undoStack_[top - k].row;
+    for (size_t j = 0; j < k; ++j) {
+        const UndoRecord& q = undoStack_[top - k + j];
+        if (q.kind != undoInsert || p < 0 || q.row != p + static_cast<int>(j)) return false;
+    }
+    size_t n = lines_.size();
+    if (static_cast<size_t>(p) + k > n) return false;
+    // The older half: m rows that go back at one row once the newer half
+    // is undone.
+    size_t olderTop = top - k - 1;
+    size_t at = std::min(static_cast<size_t>(undoStack_[olderTop - 1].row), n - k);
+    // The rows come back first, at the place they have while the others
+    // are still there: the one step that allocates, before anything
+    // changed. The others' going allocates nothing.
+    bool before = at <= static_cast<size_t>(p);
+    insert(before ? at : at + k, std::move(back.rows));
+    erase(before ? static_cast<size_t>(p) + m : static_cast<size_t>(p), k);
+    next += 2;
+    // Each half undone and told as when they are undone one after the
+    // other; the pair's record goes with the first.
+    undoStack_.resize(top - k);
+    currentItem = RowRef();
+    modified_ = undoStack_.size() != cleanDepth_;
+    undone.emit(out.record);
+    undoStack_.resize(olderTop - m);
+    currentItem = RowRef::at(static_cast<int>(at));
+    modified_ = undoStack_.size() != cleanDepth_;
+    undone.emit(back.record);
+    return true;
 }
 
 void Document::takeBack(const Marks& before) {

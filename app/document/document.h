@@ -186,6 +186,10 @@ private:
     // Undo of the newest record, by the next of steps.
     void undoRecord(std::vector<UndoStep>& steps, size_t& next);
     void undoRowGroup(const UndoRecord& group);
+    // Undo of a pair as Move leaves it (rows that came in above rows that
+    // went, all at one place), with the rows coming back before the others
+    // go; false, with nothing done, for a pair of another shape.
+    bool undoMove(std::vector<UndoStep>& steps, size_t& next);
     // The room pushing n more records needs.
     void reserveRecords(size_t n) { undoStack_.reserve(undoStack_.size() + n); }
     // Tells the observers of rows just inserted, then moves the references.

@@ -87,15 +87,15 @@ void LineStore::reserveInsert(const LineStore& other) {
     size_t widest = 0;
     for (const Block& b : blocks_) widest = std::max(widest, b.lines.size());
     // All of it first, then nothing that could fail: the store stays as it
-    // was when any of it runs out.
+    // was when any of it runs out. Room made before is kept.
     std::vector<Block> table;
-    table.reserve(std::max(blocks, spareBlocks_.capacity()));
+    if (spareBlocks_.capacity() < blocks) table.reserve(blocks);
     std::vector<Line> tail;
-    tail.reserve(std::max(widest, spareLines_.capacity()));
+    if (spareLines_.capacity() < widest) tail.reserve(widest);
     chunks_.reserve(chunks_.size() + other.chunks_.size());
     countSum_.reserve(blocks + 1);
-    spareBlocks_.swap(table);
-    spareLines_.swap(tail);
+    if (table.capacity() > spareBlocks_.capacity()) spareBlocks_.swap(table);
+    if (tail.capacity() > spareLines_.capacity()) spareLines_.swap(tail);
 }
 
 void LineStore::released(const Line& l) { liveBytes_ -= size_t{l.size} + 1; }

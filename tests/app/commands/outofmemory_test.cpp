@@ -134,13 +134,14 @@ TEST_F(OutOfMemoryTest, EveryAllocationOfACommandFailsItWhole) {
          actionInsertAfter, kLongRow + 1 + 512, 4},
         {"undo of a conversion", [] { menu_handler(actionConvertToCp1251); }, -1, actionUndo},
         {"undo of a subtree delete", [] { choose(actionDeleteSubtree, 0); }, -1, actionUndo},
-        {"undo of a move", [] { choose(actionMoveSubtreeDown, 0); }, -1, actionUndo},
+        {"undo of a move", [] { choose(actionMoveSubtreeDown, 0); }, -1, actionUndo, 4096},
         // The one large allocation: room for a block of line records.
         {"undo of a line delete", [] { choose(actionDelete, 1); }, -1, actionUndo, 8192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startOnOutline(n);
+        std::vector<std::string> start = rows();
         c.setup();
         if (emu::openUi() == "keyboard") run("cancel");
         int failures = 0;
@@ -155,6 +156,9 @@ TEST_F(OutOfMemoryTest, EveryAllocationOfACommandFailsItWhole) {
             if (!failed) {
                 EXPECT_TRUE(state() != before) << "the command did nothing";
                 EXPECT_EQ(countSince(mark, "Message "), 0);
+                if (c.action == actionUndo) {
+                    EXPECT_EQ(difference(rows(), start), "") << "Undo brings the text back";
+                }
                 break;
             }
             ++failures;
