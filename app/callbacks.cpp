@@ -21,7 +21,13 @@ const PlatformCallbacks platformCallbacks = {
 
 void edit_kbd_hndl(char* text) {
     Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->textDisplay.finishEdit(text);
+    if (!e.mainScreen) return;
+    // As for menu commands: the edit does not happen, and the person hears.
+    try {
+        e.mainScreen->textDisplay.finishEdit(text);
+    } catch (const std::bad_alloc&) {
+        showOutOfMemory();
+    }
 }
 
 void menu_handler(int index) {

@@ -1,5 +1,7 @@
 #include "app/commands/linecommands.h"
 
+#include <new>
+
 #include "app/screen/mainscreen.h"
 #include "app/state/editor.h"
 
@@ -26,11 +28,24 @@ void insertLine(Editor& editor, bool after) {
     PBTextDisplay& view = screen.textDisplay;
     if (!view.currentItem) return;
     int at = view.currentItem.index() + (after ? 1 : 0);
-    view.document.insert(static_cast<size_t>(at), "");
+    Document::Marks marks = view.document.marks();
+    RowRef current = view.currentItem;
+    view.document.insertRowRecorded(static_cast<size_t>(at), "");
     view.showChanges();
-    view.document.record(undoInsert, at, 0, std::string());
     view.currentItem = RowRef::at(at);
-    view.editLine(true);
+    editInsertedRow(view, true, marks, current);
+}
+
+void editInsertedRow(PBTextDisplay& view, bool copied, const Document::Marks& before,
+                     RowRef current) {
+    try {
+        view.editLine(copied);
+    } catch (const std::bad_alloc&) {
+        view.document.takeBack(before);
+        view.currentItem = current;
+        view.showChanges();
+        throw;
+    }
 }
 
 void deleteLine(Editor& editor) {

@@ -3,7 +3,10 @@
 #ifndef KESTO_APP_COMMANDS_LINECOMMANDS_H
 #define KESTO_APP_COMMANDS_LINECOMMANDS_H
 
+#include "app/document/document.h"
+
 class Editor;
+class PBTextDisplay;
 
 // One empty row with the keyboard open on it; no file name, no undo.
 void newDocument(Editor& editor);
@@ -14,5 +17,12 @@ void copyLine(Editor& editor);
 void insertLine(Editor& editor, bool after);
 // Removes the current row; afterwards there is no current row.
 void deleteLine(Editor& editor);
+
+// Opens the line editor on the row a command just inserted, whose record
+// is the newest; when memory runs out for it the row goes again, the
+// marks and the current row become before and current, the screen shows
+// it, and std::bad_alloc goes on: the command did not happen.
+void editInsertedRow(PBTextDisplay& view, bool copied, const Document::Marks& before,
+                     RowRef current);
 
 #endif

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/commands/choosefile.h"
+#include "app/commands/linecommands.h"
 #include "app/dialogs/filemessage.h"
 #include "app/document/outline.h"
 #include "app/document/paths.h"
@@ -76,6 +77,13 @@ bool writeOrReport(MainScreen& screen, const std::string& path,
     return true;
 }
 
+// prefix + each line, as rows to insert.
+LineStore prefixedRows(const std::string& prefix, const std::vector<std::string>& lines) {
+    LineStore rows;
+    for (const std::string& l : lines) rows.append(prefix + l);
+    return rows;
+}
+
 // Inserts prefix + each line as rows starting at position at, with their
 // records; currentItem ends on the last. Nothing for no lines. False,
 // with the document as it was, when memory ran out.
@@ -85,7 +93,7 @@ bool insertRows(PBTextDisplay& view, size_t at, const std::string& prefix,
     at = std::min(at, view.rowCount());
     LineStore rows;
     try {
-        for (const std::string& l : lines) rows.append(prefix + l);
+        rows = prefixedRows(prefix, lines);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -181,11 +189,12 @@ void insertOutlineLine(Editor& editor, bool child) {
     if (r < 0) return;
     int level = screen.outlineLevel(view.rowString(r)) + (child ? 1 : 0);
     std::string text = screen.indentString(level);
-    view.document.insert(static_cast<size_t>(r) + 1, text);
+    Document::Marks marks = view.document.marks();
+    RowRef current = view.currentItem;
+    view.document.insertRowRecorded(static_cast<size_t>(r) + 1, text);
     screen.textDisplay.showChanges();
-    view.document.record(undoInsert, r + 1, 0, text);
     view.currentItem = RowRef::at(r + 1);
-    view.editLine(false);
+    editInsertedRow(view, false, marks, current);
 }
 
 void copySubtree(Editor& editor) { exportSubtree(editor, clipboardPath()); }
@@ -260,14 +269,15 @@ void moveSubtree(Editor& editor, bool down) {
         target = t;
     }
     std::vector<std::string> lines = subtreeLines(screen, q);
-    if (!writeOrReport(screen, clipboardPath(), lines)) return;
-    view.document.eraseRecorded(q, end);
-    // The moved lines go back from memory, exactly what the clipboard now
-    // holds: the subtree is never lost to a clipboard that vanished.
+    // The moved lines go back from memory, exactly what the clipboard then
+    // holds: the subtree is never lost to a clipboard that vanished. They
+    // take the level of the row they go before, the target row, and are
+    // made before the clipboard is written.
     size_t place = down ? target - (end - q) : target;
-    std::string prefix =
-        screen.indentString(screen.outlineLevel(view.rowString(static_cast<int>(place))));
-    insertRows(view, place, prefix, lines);
-    view.document.record(undoPair, -1, 0, std::string());
+    LineStore rows = prefixedRows(
+        screen.indentString(screen.outlineLevel(view.rowString(static_cast<int>(target)))), lines);
+    if (!writeOrReport(screen, clipboardPath(), lines)) return;
+    view.document.moveRecorded(q, end, place, std::move(rows));
+    view.currentItem = RowRef::at(static_cast<int>(place + lines.size() - 1));
     screen.textDisplay.showChanges();
 }

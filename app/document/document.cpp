@@ -15,6 +15,8 @@ std::string Document::string(int i) const {
 
 void Document::setText(size_t i, std::string_view text) {
     if (i >= lines_.size()) return;
+    // The text's room first: nobody hears of a change that does not come.
+    lines_.reserve(LineStore::footprint(text.size()));
     changing.emit(i, 1);
     lines_.setText(i, text);
     modified_ = true;
@@ -23,6 +25,7 @@ void Document::setText(size_t i, std::string_view text) {
 
 void Document::insert(size_t at, std::string_view text) {
     at = std::min(at, lines_.size());
+    lines_.reserve(LineStore::footprint(text.size()));
     changing.emit(at, 0);
     lines_.insert(at, text);
     announceInserted(at, 1);
@@ -32,6 +35,7 @@ void Document::insert(size_t at, LineStore&& lines) {
     size_t count = lines.size();
     if (count == 0) return;
     at = std::min(at, lines_.size());
+    lines_.reserveInsert(lines);
     changing.emit(at, 0);
     lines_.insert(at, std::move(lines));
     announceInserted(at, count);
@@ -128,28 +132,96 @@ bool Document::recordInserted(size_t first, size_t count, bool wasModified) {
     return true;
 }
 
+namespace {
+
+UndoRecord makeRecord(UndoKind kind, size_t row, size_t count, std::string text) {
+    return UndoRecord{kind, static_cast<int>(row), static_cast<int>(count), std::move(text)};
+}
+
+}  // namespace
+
 void Document::eraseRecorded(size_t first, size_t end) {
     end = std::min(end, lines_.size());
     if (first >= end) return;
-    int p = static_cast<int>(first);
-    for (size_t i = first; i < end; ++i) record(undoDelete, p, 0, string(static_cast<int>(i)));
+    std::vector<UndoRecord> records;
+    records.reserve(end - first + 1);
+    for (size_t i = first; i < end; ++i)
+        records.push_back(makeRecord(undoDelete, first, 0, string(static_cast<int>(i))));
+    records.push_back(makeRecord(undoDeleteGroup, 0, end - first, std::string()));
+    reserveRecords(records.size());
+    // As the records always came: the rows' before they go, the group's
+    // after.
+    for (size_t k = 0; k + 1 < records.size(); ++k) pushUndo(std::move(records[k]));
     erase(first, end - first);
-    record(undoDeleteGroup, 0, static_cast<int>(end - first), std::string());
+    pushUndo(std::move(records.back()));
 }
 
 size_t Document::rewrite(size_t first, size_t end,
                          const std::function<std::string(const std::string&)>& rewrite) {
-    size_t changedRows = 0;
+    end = std::min(end, lines_.size());
+    std::vector<UndoRecord> records;
+    std::vector<std::string> texts;
+    size_t bytes = 0;
     for (size_t i = first; i < end; ++i) {
         std::string old = string(static_cast<int>(i));
         std::string text = rewrite(old);
         if (text == old) continue;
-        record(undoEdit, static_cast<int>(i), 0, old);
-        setText(i, text);
-        ++changedRows;
+        bytes += LineStore::footprint(text.size());
+        records.push_back(makeRecord(undoEdit, i, 0, std::move(old)));
+        texts.push_back(std::move(text));
     }
-    if (changedRows > 0) record(undoEditGroup, 0, static_cast<int>(changedRows), std::string());
+    size_t changedRows = texts.size();
+    if (changedRows == 0) return 0;
+    records.push_back(makeRecord(undoEditGroup, 0, changedRows, std::string()));
+    reserveRecords(records.size());
+    lines_.reserve(bytes);
+    for (size_t k = 0; k < changedRows; ++k) {
+        size_t row = static_cast<size_t>(records[k].row);
+        pushUndo(std::move(records[k]));
+        setText(row, texts[k]);
+    }
+    pushUndo(std::move(records.back()));
     return changedRows;
+}
+
+void Document::setTextRecorded(size_t i, std::string_view text, const UndoRecord& r) {
+    UndoRecord copy = r;
+    reserveRecords(1);
+    lines_.reserve(LineStore::footprint(text.size()));
+    setText(i, text);
+    pushUndo(std::move(copy));
+}
+
+void Document::insertRowRecorded(size_t at, std::string_view text) {
+    UndoRecord r = makeRecord(undoInsert, at, 0, std::string());
+    reserveRecords(1);
+    insert(at, text);
+    pushUndo(std::move(r));
+}
+
+void Document::moveRecorded(size_t first, size_t end, size_t place, LineStore&& lines) {
+    end = std::min(end, lines_.size());
+    size_t gone = first < end ? end - first : 0;
+    size_t count = lines.size();
+    if (gone == 0 || count == 0) return;
+    place = std::min(place, lines_.size() - gone);
+    std::vector<UndoRecord> records;
+    records.reserve(gone + count + 3);
+    for (size_t i = first; i < end; ++i)
+        records.push_back(makeRecord(undoDelete, first, 0, string(static_cast<int>(i))));
+    records.push_back(makeRecord(undoDeleteGroup, 0, gone, std::string()));
+    for (size_t k = 0; k < count; ++k)
+        records.push_back(makeRecord(undoInsert, place + k, 0, std::string(lines.text(k))));
+    records.push_back(makeRecord(undoInsertGroup, 0, count, std::string()));
+    records.push_back(UndoRecord{undoPair, -1, 0, std::string()});
+    reserveRecords(records.size());
+    // The new rows come in first, where they stand once the old ones went:
+    // the one step that can run out of memory, before anything changed.
+    // The old rows' going allocates nothing.
+    bool before = place <= first;
+    insert(before ? place : place + gone, std::move(lines));
+    erase(before ? first + count : first, gone);
+    for (UndoRecord& r : records) pushUndo(std::move(r));
 }
 
 // The history.
@@ -176,18 +248,86 @@ bool Document::undo() {
         nothingToUndo.emit();
         return false;
     }
+    // Everything Undo allocates is made first, a pair's second half too,
+    // so that it reverts all or nothing.
+    std::vector<UndoStep> steps;
+    size_t bytes = 0;
+    planUndo(static_cast<long>(undoStack_.size()) - 1, steps, bytes);
+    lines_.reserve(bytes);
+    for (UndoStep& s : steps) {
+        if (s.rows.empty()) continue;
+        lines_.reserveInsert(s.rows);
+        break;
+    }
+    size_t next = 0;
     undoing.emit(true);
-    undoRecord();
+    undoRecord(steps, next);
     undoing.emit(false);
     return true;
 }
 
-void Document::undoRecord() {
-    if (undoStack_.empty()) {
+namespace {
+
+bool isGroup(int kind) {
+    return kind == undoEditGroup || kind == undoInsertGroup || kind == undoDeleteGroup;
+}
+
+}  // namespace
+
+long Document::planUndo(long index, std::vector<UndoStep>& steps, size_t& bytes) const {
+    steps.emplace_back();
+    UndoStep& step = steps.back();
+    if (index < 0) {
+        step.none = true;
+        return index;
+    }
+    const UndoRecord& r = undoStack_[static_cast<size_t>(index)];
+    step.record = r;
+    if (r.kind == undoPair) {
+        long half = planUndo(index - 1, steps, bytes);
+        return planUndo(half, steps, bytes);
+    }
+    // A group takes as many members as there are records below it.
+    long members = isGroup(r.kind) ? std::max(0L, std::min<long>(r.count, index)) : 0;
+    switch (r.kind) {
+        case undoEdit: bytes += LineStore::footprint(r.text.size()); break;
+        case undoDelete:
+            step.rows.reserve(LineStore::footprint(r.text.size()));
+            step.rows.append(r.text);
+            break;
+        case undoEditGroup:
+            for (long k = 1; k <= members; ++k)
+                bytes +=
+                    LineStore::footprint(undoStack_[static_cast<size_t>(index - k)].text.size());
+            break;
+        case undoDeleteGroup: {
+            // Members newest first go back one by one at their row; when
+            // they share one, that is all of them at once, oldest first.
+            step.bulk = members > 0 && undoStack_[static_cast<size_t>(index - 1)].row >= 0;
+            size_t rowBytes = 0;
+            for (long k = 1; k <= members; ++k) {
+                const UndoRecord& q = undoStack_[static_cast<size_t>(index - k)];
+                step.bulk = step.bulk && q.row == undoStack_[static_cast<size_t>(index - 1)].row;
+                rowBytes += LineStore::footprint(q.text.size());
+            }
+            if (!step.bulk) break;
+            step.rows.reserve(rowBytes);
+            for (long k = members; k >= 1; --k)
+                step.rows.append(undoStack_[static_cast<size_t>(index - k)].text);
+            break;
+        }
+        default: break;
+    }
+    return index - members - 1;
+}
+
+void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
+    UndoStep& step = steps[next++];
+    if (undoStack_.empty() || step.none) {
         nothingToUndo.emit();
         return;
     }
-    UndoRecord r = undoStack_.back();
+    const UndoRecord& r = step.record;
     int n = static_cast<int>(lines_.size());
     auto restoreText = [this](const UndoRecord& e) {
         if (e.row < 0 || static_cast<size_t>(e.row) >= lines_.size()) return;
@@ -205,7 +345,7 @@ void Document::undoRecord() {
         case undoDelete: {
             // Before no row (a position past the end) appends.
             size_t at = r.row < 0 || r.row >= n ? lines_.size() : static_cast<size_t>(r.row);
-            insert(at, r.text);
+            insert(at, std::move(step.rows));
             currentItem = RowRef::at(static_cast<int>(at));
             break;
         }
@@ -215,12 +355,26 @@ void Document::undoRecord() {
                 restoreText(undoStack_.back());
             }
             break;
-        case undoInsertGroup:
-        case undoDeleteGroup: undoRowGroup(r); break;
+        case undoDeleteGroup:
+            if (step.bulk) {
+                // The group and its members but the oldest, which goes last
+                // as for any record.
+                size_t members = step.rows.size();
+                size_t at = static_cast<size_t>(undoStack_[undoStack_.size() - 2].row);
+                undoStack_.resize(undoStack_.size() - members);
+                at = std::min(at, lines_.size());
+                insert(at, std::move(step.rows));
+                currentItem = RowRef::at(static_cast<int>(at));
+                break;
+            }
+            undoRowGroup(r);
+            break;
+        case undoInsertGroup: undoRowGroup(r); break;
         case undoPair:
+            if (undoMove(steps, next)) break;
             undoStack_.pop_back();
-            undoRecord();
-            undoRecord();
+            undoRecord(steps, next);
+            undoRecord(steps, next);
             break;
         default: break;
     }
@@ -229,6 +383,57 @@ void Document::undoRecord() {
     // again; at any other depth it differs.
     modified_ = undoStack_.size() != cleanDepth_;
     undone.emit(r);
+}
+
+bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
+    if (next + 1 >= steps.size()) return false;
+    UndoStep& out = steps[next];
+    UndoStep& back = steps[next + 1];
+    if (out.record.kind != undoInsertGroup || back.record.kind != undoDeleteGroup || !back.bulk)
+        return false;
+    // The newer half, below the pair: rows [p, p + k) that came in, a
+    // record each.
+    if (undoStack_.size() < 2) return false;
+    size_t top = undoStack_.size() - 2;
+    size_t k = out.record.count > 0 ? static_cast<size_t>(out.record.count) : 0;
+    size_t m = back.rows.size();
+    if (k == 0 || top < k + 1 + m) return false;
+    int p = undoStack_[top - k].row;
+    for (size_t j = 0; j < k; ++j) {
+        const UndoRecord& q = undoStack_[top - k + j];
+        if (q.kind != undoInsert || p < 0 || q.row != p + static_cast<int>(j)) return false;
+    }
+    size_t n = lines_.size();
+    if (static_cast<size_t>(p) + k > n) return false;
+    // The older half: m rows that go back at one row once the newer half
+    // is undone.
+    size_t olderTop = top - k - 1;
+    size_t at = std::min(static_cast<size_t>(undoStack_[olderTop - 1].row), n - k);
+    // The rows come back first, at the place they have while the others
+    // are still there: the one step that allocates, before anything
+    // changed. The others' going allocates nothing.
+    bool before = at <= static_cast<size_t>(p);
+    insert(before ? at : at + k, std::move(back.rows));
+    erase(before ? static_cast<size_t>(p) + m : static_cast<size_t>(p), k);
+    next += 2;
+    // Each half undone and told as when they are undone one after the
+    // other; the pair's record goes with the first.
+    undoStack_.resize(top - k);
+    currentItem = RowRef();
+    modified_ = undoStack_.size() != cleanDepth_;
+    undone.emit(out.record);
+    undoStack_.resize(olderTop - m);
+    currentItem = RowRef::at(static_cast<int>(at));
+    modified_ = undoStack_.size() != cleanDepth_;
+    undone.emit(back.record);
+    return true;
+}
+
+void Document::takeBack(const Marks& before) {
+    if (undoStack_.empty()) return;
+    undo();
+    modified_ = before.modified;
+    cleanDepth_ = before.cleanDepth;
 }
 
 void Document::undoRowGroup(const UndoRecord& group) {

@@ -80,6 +80,10 @@ public:
     // changed mark becomes wasModified, what it was before they came:
     // false then, with the history as it was.
     bool recordInserted(size_t first, size_t count, bool wasModified);
+    // Those below throw std::bad_alloc when memory runs out, with the
+    // text, the history and both marks as they were and nothing told:
+    // every new text and record, and room for them, is made before the
+    // first change.
     // Removes rows [first, end), an undoDelete record each, then the
     // undoDeleteGroup; nothing for none.
     void eraseRecorded(size_t first, size_t end);
@@ -88,6 +92,14 @@ public:
     // the undoEditGroup follows. How many rows changed (no records for none).
     size_t rewrite(size_t first, size_t end,
                    const std::function<std::string(const std::string&)>& rewrite);
+    // Row i gets text, and r is pushed: the line editor's edit.
+    void setTextRecorded(size_t i, std::string_view text, const UndoRecord& r);
+    // Inserts one row at at with its undoInsert record (no group).
+    void insertRowRecorded(size_t at, std::string_view text);
+    // Rows [first, end) go and lines take their place at place (counted
+    // after they went), with the records eraseRecorded and insertRecorded
+    // leave and an undoPair above both: one Undo moves them back.
+    void moveRecorded(size_t first, size_t end, size_t place, LineStore&& lines);
 
     // The history, newest last.
     const std::vector<UndoRecord>& undoStack() const { return undoStack_; }
@@ -98,8 +110,19 @@ public:
     void pushUndo(UndoRecord&& r);
     void record(UndoKind kind, int row, int count, const std::string& text);
     // Reverts the newest record (a group with its members, a pair's two
-    // halves); false, with nothingToUndo told, when there is none.
+    // halves); false, with nothingToUndo told, when there is none. Out of
+    // memory throws std::bad_alloc with nothing reverted.
     bool undo();
+    // The marks a command may have to put back.
+    struct Marks {
+        bool modified;
+        size_t cleanDepth;
+    };
+    Marks marks() const { return {modified_, cleanDepth_}; }
+    // Takes the newest record's change back, as Undo does and told as Undo
+    // tells it, for a command that could not finish after it; the marks
+    // become before, what they were when the command started.
+    void takeBack(const Marks& before);
 
     // Whether Quit must ask: the text differs from the one last saved by
     // the Save command, or the line editor opened since.
@@ -157,9 +180,28 @@ private:
     // No depth of the history holds the text the file has.
     static constexpr size_t noCleanDepth = SIZE_MAX;
 
-    // Undo of the newest record.
-    void undoRecord();
+    // What undoing one record needs, made before anything changes: a copy
+    // of the record, and the rows an undoDelete or an undoDeleteGroup puts
+    // back (bulk: a group whose rows all go back at one place at once).
+    struct UndoStep {
+        UndoRecord record;
+        LineStore rows;
+        bool bulk = false;
+        bool none = false;
+    };
+    // The steps undoing the record at index takes, in order, and the
+    // bytes of text they put back; the index of the record that is newest
+    // afterwards (-1 for none).
+    long planUndo(long index, std::vector<UndoStep>& steps, size_t& bytes) const;
+    // Undo of the newest record, by the next of steps.
+    void undoRecord(std::vector<UndoStep>& steps, size_t& next);
     void undoRowGroup(const UndoRecord& group);
+    // Undo of a pair as Move leaves it (rows that came in above rows that
+    // went, all at one place), with the rows coming back before the others
+    // go; false, with nothing done, for a pair of another shape.
+    bool undoMove(std::vector<UndoStep>& steps, size_t& next);
+    // The room pushing n more records needs.
+    void reserveRecords(size_t n) { undoStack_.reserve(undoStack_.size() + n); }
     // Tells the observers of rows just inserted, then moves the references.
     void announceInserted(size_t at, size_t count);
     // Keeps the references on their lines after count rows came (count > 0)

@@ -85,7 +85,39 @@ const char* LineStore::store(std::string_view text) {
     p[text.size()] = '\0';
     chunkUsed_ += need;
     heldBytes_ += need;
+    reserved_ -= std::min(reserved_, need);
     return p;
+}
+
+void LineStore::reserve(size_t bytes) {
+    if (!chunks_.empty() && chunkSize_ - chunkUsed_ >= bytes) {
+        reserved_ = std::max(reserved_, bytes);
+        return;
+    }
+    size_t size = bytes;
+    if (!chunks_.empty())
+        size = std::max(size, std::min(kMaxChunk, std::max(kMinChunk, heldBytes_ / 4)));
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(std::unique_ptr<char[]>(new char[std::max<size_t>(size, 1)]));
+    chunkSize_ = std::max<size_t>(size, 1);
+    chunkUsed_ = 0;
+    reserved_ = bytes;
+}
+
+void LineStore::reserveInsert(const LineStore& other) {
+    size_t blocks = blocks_.size() + other.blocks_.size() + 1;
+    size_t widest = 0;
+    for (const Block& b : blocks_) widest = std::max(widest, b.lines.size());
+    // All of it first, then nothing that could fail: the store stays as it
+    // was when any of it runs out. Room made before is kept.
+    std::vector<Block> table;
+    if (spareBlocks_.capacity() < blocks) table.reserve(blocks);
+    std::vector<Line> tail;
+    if (spareLines_.capacity() < widest) tail.reserve(widest);
+    chunks_.reserve(chunks_.size() + other.chunks_.size());
+    countSum_.reserve(blocks + 1);
+    if (table.capacity() > spareBlocks_.capacity()) spareBlocks_.swap(table);
+    if (tail.capacity() > spareLines_.capacity()) spareLines_.swap(tail);
 }
 
 void LineStore::released(const Line& l) { liveBytes_ -= footprint(sizeOf(l)); }
@@ -157,23 +189,25 @@ void LineStore::insert(size_t at, LineStore&& other) {
         *this = std::move(other);
         return;
     }
+    // Everything that allocates comes first: out of memory, both stores
+    // stay as they were. Nothing after it allocates.
+    reserveInsert(other);
     at = std::min(at, count_);
     size_t b, o;
     locate(at, b, o);
-    // Everything that allocates comes first: out of memory, both stores
-    // stay as they were.
-    std::vector<Block> merged;
-    merged.reserve(blocks_.size() + other.blocks_.size() + 1);
-    Block left, right;
+    std::vector<Block> merged = std::move(spareBlocks_);
+    spareBlocks_ = std::vector<Block>();
+    merged.clear();
+    Block right;
+    right.lines = std::move(spareLines_);
+    spareLines_ = std::vector<Line>();
+    right.lines.clear();
     std::vector<Line>& split = blocks_[b].lines;
-    left.lines.assign(split.begin(), split.begin() + static_cast<std::ptrdiff_t>(o));
     right.lines.assign(split.begin() + static_cast<std::ptrdiff_t>(o), split.end());
-    chunks_.reserve(chunks_.size() + other.chunks_.size());
-    size_t sums = merged.capacity() + 1;
-    countSum_.reserve(sums);
+    split.resize(o);
 
-    for (size_t k = 0; k < b; ++k) merged.push_back(std::move(blocks_[k]));
-    if (!left.lines.empty()) merged.push_back(std::move(left));
+    for (size_t k = 0; k <= b; ++k)
+        if (!blocks_[k].lines.empty()) merged.push_back(std::move(blocks_[k]));
     for (Block& ob : other.blocks_)
         if (!ob.lines.empty()) merged.push_back(std::move(ob));
     if (!right.lines.empty()) merged.push_back(std::move(right));
@@ -187,7 +221,7 @@ void LineStore::insert(size_t at, LineStore&& other) {
     heldBytes_ += other.heldBytes_;
     other.blocks_.clear();
     other.chunks_.clear();
-    other.count_ = other.liveBytes_ = other.heldBytes_ = 0;
+    other.count_ = other.liveBytes_ = other.heldBytes_ = other.reserved_ = 0;
     other.chunkUsed_ = other.chunkSize_ = 0;
     other.rebuildSums();
     rebuildSums();
@@ -227,20 +261,23 @@ void LineStore::clear() { *this = LineStore(); }
 void LineStore::compactIfWasteful() {
     size_t waste = heldBytes_ - liveBytes_;
     if (waste <= std::max(liveBytes_, size_t{4} << 20)) return;
-    // Without the memory for a fresh copy the old bytes simply stay.
-    std::unique_ptr<char[]> fresh(new (std::nothrow) char[std::max<size_t>(liveBytes_, 1)]);
+    // Without the memory for a fresh copy the old bytes simply stay. The
+    // room promised by reserve stays free in the fresh copy.
+    size_t size = std::max<size_t>(liveBytes_ + reserved_, 1);
+    std::unique_ptr<char[]> fresh(new (std::nothrow) char[size]);
     if (!fresh) return;
     char* p = fresh.get();
     for (Block& b : blocks_) {
         for (Line& l : b.lines) {
-            size_t size = sizeOf(l), prefix = prefixOf(size);
-            std::memcpy(p, l.data - prefix, prefix + size + 1);
+            size_t n = sizeOf(l), prefix = prefixOf(n);
+            std::memcpy(p, l.data - prefix, prefix + n + 1);
             l.data = p + prefix;
-            p += prefix + size + 1;
+            p += prefix + n + 1;
         }
     }
     chunks_.clear();
     chunks_.push_back(std::move(fresh));
-    chunkSize_ = chunkUsed_ = std::max<size_t>(liveBytes_, 1);
+    chunkSize_ = size;
+    chunkUsed_ = static_cast<size_t>(p - chunks_.back().get());
     heldBytes_ = liveBytes_;
 }

@@ -45,6 +45,18 @@ public:
     void erase(size_t first, size_t count);
     void clear();
 
+    // Room made ahead, for a change that must not run out of memory half
+    // way; each throws std::bad_alloc and leaves the store as it was.
+    // Room for texts of bytes in all (each text's footprint): setText
+    // calls that store no more than that allocate nothing afterwards. A
+    // store still empty gets exactly that room, for lines to be moved in.
+    void reserve(size_t bytes);
+    // The bytes a line of size bytes takes in the store, for reserve.
+    static size_t footprint(size_t size);
+    // Room for insert(at, std::move(other)) at any at: it allocates
+    // nothing afterwards while no line comes in first.
+    void reserveInsert(const LineStore& other);
+
 private:
     struct Line {
         const char* data;
@@ -64,7 +76,6 @@ private:
     // The bytes before a line's text that hold its length, and all a line
     // of size bytes takes with them and its zero byte.
     static size_t prefixOf(size_t size);
-    static size_t footprint(size_t size);
     static size_t sizeOf(const Line& l);
     // Rebuilds the trees from the blocks' own sums after blocks were split,
     // joined or removed.
@@ -87,6 +98,13 @@ private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunkUsed_ = 0, chunkSize_ = 0;
     size_t liveBytes_ = 0, heldBytes_ = 0;
+    // Bytes of the last chunk that reserve promised and no text took yet:
+    // a compaction leaves them free.
+    size_t reserved_ = 0;
+    // What reserveInsert made: the new table of blocks, and the lines of
+    // the block split at the insertion point that go after it.
+    std::vector<Block> spareBlocks_;
+    std::vector<Line> spareLines_;
 };
 
 #endif

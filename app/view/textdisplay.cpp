@@ -777,13 +777,13 @@ void PBTextDisplay::editLine(bool copied) {
 }
 
 void PBTextDisplay::finishEdit(const char* text) {
+    // Freed however the edit ends, out of memory too; text may lie in it.
+    std::unique_ptr<char[]> buffer = std::move(editBuffer);
+    editBufferSize = 0;
     if (text && currentItem) {
-        document.setText(static_cast<size_t>(currentItem.index()), text);
-        document.pushUndo(pendingUndo);
+        document.setTextRecorded(static_cast<size_t>(currentItem.index()), text, pendingUndo);
         showChanges();
     }
-    editBuffer.reset();
-    editBufferSize = 0;
 }
 
 void PBTextDisplay::undo() {

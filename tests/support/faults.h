@@ -1,6 +1,6 @@
 // Faults injected into the C library calls of the code under test, in
 // process: this file's read, pwrite, fchmod, fsync, lstat, flock, llistxattr,
-// lgetxattr and operator new stand in
+// lgetxattr and operator new (new[] too) stand in
 // front of the C library's for the whole test executable that uses them
 // (as a preload shim would, which AddressSanitizer does not allow beside
 // it) and pass every call on until a test arms a fault.

@@ -41,10 +41,14 @@ std::vector<std::string> textOf(const Document& d) {
     return out;
 }
 
+LineStore store(const std::vector<std::string>& lines) {
+    LineStore s;
+    for (const std::string& l : lines) s.append(l);
+    return s;
+}
+
 void startWith(Document& d, const std::vector<std::string>& lines) {
-    LineStore store;
-    for (const std::string& l : lines) store.append(l);
-    d.replace(std::move(store), "doc.txt");
+    d.replace(store(lines), "doc.txt");
 }
 
 TEST(DocumentModelTest, EachChangeTellsItsRowsBeforeAndAfter) {
@@ -88,6 +92,22 @@ TEST(DocumentModelTest, EachChangeTellsItsRowsBeforeAndAfter) {
          {"recorded 0", "changing 0 1", "changed 0 1", "changing 0 1", "changed 0 1", "undone 0"},
          {"a", "b", "c"}},
         {"an undo with no history", [](Document& d) { d.undo(); }, {"nothing"}, {"a", "b", "c"}},
+        // The rows come in before the old ones go, so that nothing has
+        // changed when memory runs out; the records are Move's as ever.
+        {"a move",
+         [](Document& d) { d.moveRecorded(0, 1, 1, store({"a"})); },
+         {"changing 2 0", "inserted 2 1", "changing 0 1", "removed 0 1", "recorded 2", "recorded 5",
+          "recorded 1", "recorded 4", "recorded 6"},
+         {"b", "a", "c"}},
+        {"a move undone",
+         [](Document& d) {
+             d.moveRecorded(0, 1, 1, store({"a"}));
+             d.undo();
+         },
+         {"changing 2 0", "inserted 2 1", "changing 0 1", "removed 0 1", "recorded 2", "recorded 5",
+          "recorded 1", "recorded 4", "recorded 6", "changing 0 0", "inserted 0 1", "changing 2 1",
+          "removed 2 1", "undone 4", "undone 5", "undone 6"},
+         {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,7 +176,22 @@ TEST(DocumentModelTest, AnObserverOutOfMemoryLeavesTheTextAsItWas) {
     EXPECT_EQ(textOf(d), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(d.currentItem.index(), 1);
     EXPECT_FALSE(d.isModified());
+    // A move, and the undo of one, whose rows cannot come back.
+    EXPECT_THROW(d.moveRecorded(0, 1, 1, store({"a"})), std::bad_alloc);
+    EXPECT_EQ(textOf(d), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(d.undoStack().empty());
+    EXPECT_FALSE(d.isModified());
     c.disconnect();
+    d.moveRecorded(0, 1, 1, store({"a"}));
+    c = d.inserted.connect([](size_t, size_t) { throw std::bad_alloc(); });
+    EXPECT_THROW(d.undo(), std::bad_alloc);
+    EXPECT_EQ(textOf(d), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(d.undoStack().size(), 5u);
+    EXPECT_TRUE(d.isModified());
+    c.disconnect();
+    d.undo();
+    EXPECT_EQ(textOf(d), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(d.undoStack().empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/view/heightindex.h"
+#include "tests/support/faults.h"
 
 namespace {
 
@@ -168,6 +169,49 @@ TEST_F(LineStoreTest, RandomChangesAgreeWithAPlainList) {
         }
         expectSame(store, heights, rows, "step " + std::to_string(step) + ": " + what);
         if (HasFailure()) return;
+    }
+}
+
+// Room made ahead is room enough: the changes after it allocate nothing,
+// even after a compaction moved every line.
+TEST_F(LineStoreTest, ChangesAfterTheirRoomWasMadeAllocateNothing) {
+    for (size_t at : {size_t{0}, size_t{1500}, size_t{2047}, size_t{5000}}) {
+        SCOPED_TRACE(at);
+        LineStore store;
+        std::vector<std::string> plain;
+        for (int i = 0; i < 5000; ++i) {
+            plain.push_back("line " + std::to_string(i));
+            store.append(plain.back());
+        }
+        // Texts that leave most bytes held by lines that changed: the last
+        // setText compacts.
+        std::vector<std::string> texts(200, std::string(40000, 'x'));
+        size_t bytes = 0;
+        for (std::string& t : texts) {
+            t[0] = static_cast<char>('a' + (&t - texts.data()) % 26);
+            bytes += LineStore::footprint(t.size());
+        }
+        store.reserve(bytes);
+        LineStore more;
+        for (int i = 0; i < 3000; ++i) more.append("more " + std::to_string(i));
+        store.reserveInsert(more);
+        // The first ones compact the store as they go (a compaction that
+        // finds no memory simply does not happen); every allocation after
+        // that throws.
+        for (size_t k = 0; k < 150; ++k) store.setText(k % 3, texts[k]);
+        faults::failAllocation(1, 0);
+        EXPECT_NO_THROW({
+            for (size_t k = 150; k < texts.size(); ++k) store.setText(k % 3, texts[k]);
+            store.insert(at, std::move(more));
+        });
+        faults::clear();
+        for (size_t k = 0; k < texts.size(); ++k) plain[k % 3] = texts[k];
+        std::vector<std::string> extra;
+        for (int i = 0; i < 3000; ++i) extra.push_back("more " + std::to_string(i));
+        plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), extra.begin(), extra.end());
+        ASSERT_EQ(store.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(store.text(i), plain[i]) << i;
+        EXPECT_TRUE(more.empty());
     }
 }
 
