@@ -250,7 +250,16 @@ int main(int argc, char** argv) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(kesto.c_str(), kesto.c_str(), "doc.txt", static_cast<char*>(nullptr));
+        // Through the emulator an ARM build runs under, when there is one.
+        std::vector<std::string> words;
+        std::istringstream with(getenv("KESTO_RUN_WITH") ? getenv("KESTO_RUN_WITH") : "");
+        for (std::string w; with >> w;) words.push_back(w);
+        words.push_back(kesto);
+        words.push_back("doc.txt");
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     unsetenv("KESTO_SCRIPT");

@@ -9,6 +9,8 @@
 # sessions save with the quick key and autosave only, into that folder). A
 # seed that fails leaves its folder as FAULTS/SEED: the session script, the
 # trace of the killed run and its state folder with the journal.
+# With KESTO_RUN_WITH set (a command and its arguments, split at blanks,
+# such as qemu-arm for an ARM build), both programs run through it.
 # Exits 0 when every seed passed, 1 when one failed, and 77 (skipped)
 # without root, which running as nobody takes.
 set -u
@@ -37,11 +39,12 @@ for ((s = first; s <= last; s++)); do
     mkdir "$root/$s"
     chown nobody:nogroup "$root/$s"
 done
-export root
+export root KESTO_RUN_WITH="${KESTO_RUN_WITH:-}"
 seq "$first" "$last" | xargs -P "$(nproc)" -I{} bash -c '
     cd "$root/$1" || exit 0
+    read -r -a run_with <<<"$KESTO_RUN_WITH"
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        "$root/program" "$root/kesto" "$1" >out 2>err
+        "${run_with[@]}" "$root/program" "$root/kesto" "$1" >out 2>err
     echo $? >status
 ' _ {}
 

@@ -139,8 +139,10 @@ TEST_F(OutOfMemoryTest, EveryAllocationOfACommandFailsItWhole) {
         {"undo of a conversion", [] { menu_handler(actionConvertToCp1251); }, -1, actionUndo},
         {"undo of a subtree delete", [] { choose(actionDeleteSubtree, 0); }, -1, actionUndo},
         {"undo of a move", [] { choose(actionMoveSubtreeDown, 0); }, -1, actionUndo, 4096},
-        // The one large allocation: room for a block of line records.
-        {"undo of a line delete", [] { choose(actionDelete, 1); }, -1, actionUndo, 8192},
+        // The one large allocation: room for a block of line records,
+        // which are pointers.
+        {"undo of a line delete", [] { choose(actionDelete, 1); }, -1, actionUndo,
+         1024 * sizeof(const char*)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
