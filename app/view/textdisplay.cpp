@@ -33,7 +33,7 @@ int decimalDigits(size_t n) {
 }  // namespace
 
 PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent)
-    : PBListBox(text, parent), selection_("", this), painter_("", this) {
+    : PBList(text, parent), selection_("", this), painter_("", this) {
     selection_.textFlags = ALIGN_LEFT;
     painter_.textFlags = ALIGN_LEFT;
     // Before addChild connects the list's own slot: a first focus of the
@@ -356,7 +356,7 @@ void PBTextDisplay::draw() {
     }
     settleContentHeight();
     pendingRepaint_ = false;
-    PBListBox::draw();
+    PBList::draw();
 }
 
 void PBTextDisplay::paintRows(int top, int bottom) {
@@ -422,11 +422,9 @@ int PBTextDisplay::selectedIndex() { return selected_; }
 
 bool PBTextDisplay::scrollToIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= document.size()) return false;
-    measureForPlacement(static_cast<size_t>(index));
-    int64_t top = rowTop(static_cast<size_t>(index));
-    int64_t below = pastBottom(top, rowHeight(static_cast<size_t>(index)));
-    // The bottom edge first: a row taller than the box shows its end.
-    int64_t shift = below > 0 ? below : pastTop(top);
+    size_t r = static_cast<size_t>(index);
+    measureForPlacement(r);
+    int64_t shift = shiftToShow(rowTop(r), rowHeight(r));
     if (shift == 0) return false;
     scrollOffset = clampToInt(scrollOffset + shift);
     return true;
@@ -584,140 +582,35 @@ void PBTextDisplay::clear() {
 
 // Events.
 
-void PBTextDisplay::pageBy(bool forward, int64_t shown) {
-    int h = getHeight();
-    int64_t lastOffset = INT64_MAX;
-    if (forward) {
-        // The last offset matters only when a whole page would pass it.
-        int64_t target = truncToInt(scrollOffset + PBListRules::pageShare * h);
-        if (!contentExceedsView(target - scrollOffset + shown - 1))
-            lastOffset = contentLowerBound() - shown;
-    } else {
-        // The page before shows rows above the view.
-        measureAbove(static_cast<int64_t>(std::ceil(PBListRules::pageShare * h)) + 9);
+void PBTextDisplay::offerToRows(int type, int par1, int par2) {
+    // Every move starts from what the view shows.
+    measureView();
+    if (type != EVT_POINTERDOWN) return;
+    // The row under the finger takes the focus, and the list the focus of
+    // its parent; the repaint waits for the pointer's next step, which
+    // nearly always repaints anyway.
+    int r = rowAtY(par2);
+    if (r >= 0 && rowContains(static_cast<size_t>(r), par1, par2) && r != selected_) {
+        focusRow(r, false);
+        pendingRepaint_ = true;
     }
-    turnPage(forward, h, lastOffset);
+    if (contains(par1, par2) && isVisible(false) && focusable && !focused) {
+        setFocus(true, false);
+        pendingRepaint_ = true;
+    }
 }
 
-int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
-    int w = getWidth();
-    int h = getHeight();
-    // Every move below starts from what the view shows.
-    measureView();
-    auto onRow = [&](int r) {
-        if (r < 0) return false;
-        // A row's rectangle, as a list lays its rows out.
-        int64_t top = rowTop(static_cast<size_t>(r));
-        int64_t bottom = top + rowHeight(static_cast<size_t>(r));
-        return PBListRules::inRowColumn(par1, x, w) && par2 > top && par2 < bottom;
-    };
-    switch (type) {
-        case EVT_POINTERDOWN: {
-            // The row under the finger takes the focus, and the list the
-            // focus of its parent; the repaint waits for the pointer's next
-            // step, which nearly always repaints anyway.
-            int r = rowAtY(par2);
-            if (onRow(r) && r != selected_) {
-                focusRow(r, false);
-                pendingRepaint_ = true;
-            }
-            if (contains(par1, par2) && isVisible(false) && focusable && !focused) {
-                setFocus(true, false);
-                pendingRepaint_ = true;
-            }
-            return 0;
-        }
-        case EVT_POINTERLONG:
-            if (contains(par1, par2) && onRow(selected_)) {
-                itemLongPressed.emit(this, selected_);
-                return 1;
-            }
-            return 0;
-        case EVT_POINTERUP: {
-            if (!contains(par1, par2)) return 0;
-            PBListRules::Paging paging = PBListRules::tapPaging(par1, par2, x, y, w, h);
-            if (paging == PBListRules::noPaging) return 0;
-            int64_t shown = int64_t{h} - ownCaptionHeight();
-            if (paging == PBListRules::pageForward && contentExceeds(shown) &&
-                contentExceedsView(shown)) {
-                pageBy(true, shown);
-                update(true);
-                pendingRepaint_ = false;
-                return 1;
-            }
-            if (paging == PBListRules::pageBack && scrollOffset > 0 && contentExceeds(h)) {
-                pageBy(false, shown);
-                update(true);
-                pendingRepaint_ = false;
-                return 1;
-            }
-            return 0;
-        }
-        case EVT_KEYREPEAT:
-            if (par2 != 1) break;
-            if (contentExceeds(h)) {
-                PBListRules::Paging paging = PBListRules::keyPaging(par1);
-                bool forward = paging == PBListRules::pageForward && contentExceedsView(h);
-                bool back = paging == PBListRules::pageBack && scrollOffset > 0;
-                if (forward || back) {
-                    pageBy(forward, h);
-                    size_t first = firstRowBelow(y);
-                    if (first < document.size() && rowTop(first) < int64_t{y} + h)
-                        focusRow(static_cast<int>(first), false);
-                    // Keeps the release that ends the hold from moving the
-                    // focus.
-                    if (PBListRules::latchesRelease(par1)) repeatLatch = true;
-                    update(true);
-                    pendingRepaint_ = false;
-                    return 1;
-                }
-            }
-            if (par1 == KEY_OK) {
-                itemLongPressed.emit(this, selected_);
-                return 1;
-            }
-            break;
-        case EVT_KEYRELEASE: {
-            if (repeatLatch) break;
-            int n = static_cast<int>(document.size());
-            if (par1 == KEY_DOWN || par1 == KEY_UP) {
-                bool down = par1 == KEY_DOWN;
-                int next = selected_ < 0 ? (down ? 0 : n - 1) : selected_ + (down ? 1 : -1);
-                if (next >= 0 && next < n) {
-                    size_t r = static_cast<size_t>(next);
-                    measureForPlacement(r);
-                    int64_t top = rowTop(r);
-                    int64_t shift = down ? pastBottom(top, rowHeight(r)) : pastTop(top);
-                    if (shift != 0) {
-                        scrollOffset = clampToInt(scrollOffset + shift);
-                        needsLayout = true;
-                    }
-                    focusRow(next, true);
-                    return 1;
-                }
-                if (selected_ < 0)
-                    focusLeave.emit(this, down);
-                else
-                    moveFocusFrom(&selection_, down);
-                return 1;
-            }
-            if (par1 == KEY_RIGHT || par1 == KEY_LEFT) {
-                focusLeave.emit(this, par1 == KEY_RIGHT);
-                return 1;
-            }
-            break;
-        }
-        default: break;
-    }
-    if (type == EVT_KEYPRESS) repeatLatch = false;
-    return 0;
+void PBTextDisplay::showTurnedPage(int row) {
+    if (row >= 0) focusRow(row, false);
+    update(true);
+    pendingRepaint_ = false;
 }
 
 int PBTextDisplay::handle(int type, int par1, int par2) {
     // A selection moved by a finger and not shown yet is shown before
     // anything else happens.
     if (!isPointerEvent(type)) showPendingRepaint();
-    if (handleListEvent(type, par1, par2)) return 0;
+    if (PBList::handle(type, par1, par2)) return 0;
     if ((type == EVT_KEYPRESS || type == EVT_KEYRELEASE) && par1 == KEY_OK) {
         currentItem = RowRef::at(selected_);
         if (!currentItem) return 0;

@@ -1,5 +1,6 @@
-// The document view: a list box with one row per line of the Document it
-// owns, and the line editor that opens on the current row.
+// The document view: a list (the toolkit's rules for keys, paging and
+// taps) with one row per line of the Document it owns, and the line editor
+// that opens on the current row.
 //
 // The rows are the Document's lines, not widgets: a row is drawn by a
 // row widget lent to it for the moment, and measured only when it is shown
@@ -20,15 +21,15 @@
 
 #include "app/document/document.h"
 #include "app/view/heightindex.h"
-#include "toolkit/pblistbox.h"
+#include "toolkit/pblist.h"
 #include "toolkit/pblistboxitem.h"
 
-class PBTextDisplay : public PBListBox {
+class PBTextDisplay final : public PBList {
 public:
     PBTextDisplay(const std::string& text, PBWidget* parent);
     ~PBTextDisplay() override;
 
-    // The list box's moves and paging over the document's rows; OK released
+    // The list's moves and paging over the document's rows; OK released
     // and taps on a row open the line editor. Nonzero only when the editor
     // opened.
     int handle(int type, int par1, int par2) override;
@@ -39,12 +40,14 @@ public:
     void layout() override;
     void draw() override;
 
-    // The list box operations, by position in the document.
+    // The list operations, by position in the document.
     bool scrollToIndex(int index) override;
     void selectIndex(int index, bool redraw) override;
     int selectedIndex() override;
     // Empties the document; scrollOffset stays, as for any list.
     void clear() override;
+    // With redraw the screen is repainted as a focus change repaints it.
+    void focusIndex(int row, bool redraw) override { focusRow(row, redraw); }
 
     // Opens the platform keyboard on currentItem with its text, or with
     // copiedLine when copied is set; nothing without a current row.
@@ -68,11 +71,7 @@ public:
     void refit();
     // Selects row and brings it into view, without a repaint.
     void reveal(int row);
-    // Gives row the focus where it is, without scrolling; with redraw the
-    // screen is repainted as a focus change repaints it.
-    void focusIndex(int row, bool redraw) { focusRow(row, redraw); }
-
-    size_t rowCount() const { return document.size(); }
+    size_t rowCount() const override { return document.size(); }
     // The row's text; valid until the document changes.
     std::string_view rowText(size_t i) const { return document.text(i); }
     // A copy of the row's text, or "" outside the document.
@@ -83,8 +82,8 @@ public:
 
     // The row's top edge on the screen and its height, measuring the rows
     // before it that were not measured yet.
-    int rowTop(size_t i);
-    int rowHeight(size_t i);
+    int rowTop(size_t i) override;
+    int rowHeight(size_t i) override;
     // The row whose band holds the screen row py, or -1 when py lies above
     // the first row or below the last one.
     int rowAtY(int py);
@@ -109,17 +108,15 @@ public:
     std::string copiedLine;
 
 private:
-    // The list box's rows as widgets: the document view has none, its rows
-    // are the Document's, so these are not part of it.
-    using PBListBox::addImageItem;
-    using PBListBox::addItem;
-    using PBListBox::insertItemAfter;
-    using PBListBox::insertItemBefore;
-    using PBListBox::items;
-    using PBListBox::removeItem;
-    using PBListBox::scrollToItem;
-    using PBListBox::selectedItem;
-    using PBListBox::selectItem;
+    // The rows as the list's rules see them: every line takes the focus,
+    // and the rows lie in order.
+    bool rowFocusable(size_t) override { return true; }
+    bool rowsInOrder() override { return true; }
+    // Measures what the view shows, then the selection follows a pointer
+    // down on a row, and the view takes its parent's focus.
+    void offerToRows(int type, int par1, int par2) override;
+    // The selection's repaint is the page's.
+    void showTurnedPage(int row) override;
 
     // Tests and benchmarks look inside through it (tests/support).
     friend struct TextDisplayProbe;
@@ -185,17 +182,17 @@ private:
     void measureView();
     // Measures what placing row r at an edge of the view needs: the view's
     // rows, r, and the rows above r that a view ending at r shows.
-    void measureForPlacement(size_t r);
+    void measureForPlacement(size_t r) override;
     // Measures the rows above the view down to pixels above its top.
-    void measureAbove(int64_t pixels);
+    void measureAbove(int64_t pixels) override;
     // Measures rows until the content height is known to exceed v, or every
     // row is measured; true when it exceeds v.
-    bool contentExceeds(int64_t v);
+    bool contentExceeds(int64_t v) override;
     // The same for the content below scrollOffset.
-    bool contentExceedsView(int64_t v);
+    bool contentExceedsView(int64_t v) override;
     // The content height as far as it is known: exact once every row is
     // measured, else a lower bound (no row is lower than an empty one).
-    int64_t contentLowerBound();
+    int64_t contentLowerBound() override;
     // Whether the scroll bar drawn from the lower bound is the one the true
     // heights draw, for a bar barH high.
     bool scrollBarExact(int64_t barH);
@@ -214,12 +211,7 @@ private:
     // Row i's label with the given number of digits ("" for 0).
     static std::string labelOf(size_t i, int digits);
     // The first row whose top edge lies strictly below screen row top.
-    size_t firstRowBelow(int top);
-    // Pages as the list box does, where shown is the height the last page
-    // may leave for the rows.
-    void pageBy(bool forward, int64_t shown);
-    // The platform's key and pointer moves of the list box over rows.
-    int handleListEvent(int type, int par1, int par2);
+    size_t firstRowBelow(int top) override;
     // Makes row i the selection and focuses it; with redraw the screen is
     // repainted as a focus change repaints it. False when row i had the
     // focus already (or is not a row): nothing was announced or repainted.
