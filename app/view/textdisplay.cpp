@@ -50,9 +50,12 @@ PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent)
         if (currentItem) reveal(currentItem.index());
     });
     document.nothingToUndo.connect([] { Message(ICON_ERROR, "Undo", "Nothing to undo", 60000); });
+    if (watcher_) watcher_->noted(*this, Watcher::made);
 }
 
-PBTextDisplay::~PBTextDisplay() = default;
+PBTextDisplay::~PBTextDisplay() {
+    if (watcher_) watcher_->noted(*this, Watcher::gone);
+}
 
 void PBTextDisplay::onSelectionFocus(PBWidget*, bool isFocused, bool) {
     if (isFocused && selected_ < 0 && !document.empty()) selected_ = 0;
@@ -145,7 +148,7 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
         return;
     }
     heights_.forgetAll();
-    ++counters_.layouts;
+    if (watcher_) watcher_->noted(*this, Watcher::heightsForgotten);
     measuredFont_ = f;
     measuredWidth_ = w;
     measuredDigits_ = digits;
@@ -158,15 +161,11 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
     spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
-bool PBTextDisplay::measureEveryRow_ = false;
+PBTextDisplay::Watcher* PBTextDisplay::watcher_ = nullptr;
 
 void PBTextDisplay::settle() {
     layout();
-    // Rows measured all along have no height only when they changed or a
-    // relayout forgot them: measured, the rows above the view keep it
-    // where it is.
-    if (measureEveryRow_ && heights_.unknownTotal() > 0)
-        measureRows(0, document.size(), INT64_MAX, true);
+    if (watcher_) watcher_->placing(*this);
 }
 
 int PBTextDisplay::measureRow(size_t i, bool* slack) {
@@ -174,7 +173,7 @@ int PBTextDisplay::measureRow(size_t i, bool* slack) {
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
-    ++counters_.measurements;
+    if (watcher_) watcher_->noted(*this, Watcher::rowMeasured);
     std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {

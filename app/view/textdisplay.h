@@ -121,15 +121,20 @@ private:
     // Tests and benchmarks look inside through it (tests/support).
     friend struct TextDisplayProbe;
 
-    // Every view measures all its rows whenever it places them, as a list
-    // of row widgets does: the reference the tests compare the lazy view
-    // with.
-    static bool measureEveryRow_;
-    // What the view has cost since it was made.
-    struct Counters {
-        long long measurements = 0;  // rows measured
-        long long layouts = 0;       // layouts that forgot every height
-    } counters_;
+    // What a test or a benchmark watches the views do: none in the
+    // editor. It hears of a view's making and end, of each row measured and
+    // each layout that forgot every height, and of each time a view is about
+    // to place its rows from the heights it knows.
+    class Watcher {
+    public:
+        enum Step { made, gone, rowMeasured, heightsForgotten };
+        virtual void noted(const PBTextDisplay& view, Step step) = 0;
+        virtual void placing(PBTextDisplay& view) = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    static Watcher* watcher_;
 
     // The Document's signals.
     void onChanging(size_t first, size_t count);
@@ -138,7 +143,7 @@ private:
     void onRemoved(size_t first, size_t count);
     void onReset();
 
-    // layout(), then (for tests) every row measured.
+    // layout(), then the watcher told.
     void settle();
     // The reader's place: the first row on the glass, its top edge from
     // the rows' origin at the offset, and whether the selected row shows.
