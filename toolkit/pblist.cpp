@@ -220,6 +220,8 @@ int64_t PBList::pastTop(int64_t top) {
     return std::min<int64_t>(0, top - areaTop);
 }
 
+int PBList::scrollBarHeight(int capH) { return truncToInt(getHeight() - 6.0 - capH); }
+
 int64_t PBList::shiftToShow(int64_t top, int64_t height) {
     int64_t below = pastBottom(top, height);
     return below > 0 ? below : pastTop(top);
@@ -234,7 +236,7 @@ void PBList::draw() {
     int h = getHeight();
     int capH = captionHeight();
     if (contentHeight > int64_t{h} - capH) {
-        int barH = truncToInt(h - 6.0 - capH);
+        int barH = scrollBarHeight(capH);
         int barX = x + w - 10;
         int barY = y + capH + 4;
         FillArea(barX, barY, 8, barH, LGRAY);

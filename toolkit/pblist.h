@@ -101,6 +101,8 @@ protected:
     // 0 when it does not.
     int64_t pastBottom(int64_t top, int64_t height);
     int64_t pastTop(int64_t top);
+    // The scroll bar's height under a caption capH high.
+    int scrollBarHeight(int capH);
     // captionHeight in the list's own font, whatever is selected now.
     int ownCaptionHeight();
     // Toward zero, held inside the int range.

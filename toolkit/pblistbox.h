@@ -49,7 +49,8 @@ public:
 
 protected:
     // The rows as the list's rules see them: by the positions of the last
-    // layout.
+    // layout. The rules ask a row's place only of rows that take the focus,
+    // or of rows in order, which a layout finds only when none is missing.
     std::size_t rowCount() const override { return items.size(); }
     int rowTop(std::size_t i) override { return items[i]->y; }
     int rowHeight(std::size_t i) override { return items[i]->getHeight(); }

@@ -96,14 +96,15 @@ PBTextDisplay::Place PBTextDisplay::placeOnGlass() {
     if (!measuredFont_ || document.empty()) return p;
     int64_t glass = glassHeight_ >= 0 ? glassHeight_ : int64_t{getHeight()} - ownCaptionHeight();
     // What the glass shows is what the measured rows place there.
-    int64_t bottom = int64_t{scrollOffset} - 8 + glass;
+    int64_t bottom = int64_t{scrollOffset} - PBListRules::rowsBelowCaption + glass;
     p.first = topRow();
     for (size_t i = p.first, n = document.size(); i < n && position(i) < bottom; ++i)
         if (heights_.height(i) < 0) measureRows(i, i + 1, INT64_MAX, true);
     p.first = topRow();
     p.firstTop = position(p.first) - scrollOffset;
     p.selectedShown = selected_ >= 0 && static_cast<size_t>(selected_) >= p.first &&
-                      position(static_cast<size_t>(selected_)) < int64_t{scrollOffset} - 8 + glass;
+                      position(static_cast<size_t>(selected_)) <
+                          int64_t{scrollOffset} - PBListRules::rowsBelowCaption + glass;
     p.valid = p.first < document.size();
     return p;
 }
@@ -317,7 +318,7 @@ void PBTextDisplay::settleContentHeight() {
     if (contentExceeds(int64_t{h} - capH)) {
         // The scroll bar shows; its thumb is drawn from the lower bounds
         // while they draw it as the true heights would.
-        int64_t barH = truncToInt(h - 6.0 - capH);
+        int64_t barH = scrollBarHeight(capH);
         while (!scrollBarExact(barH)) {
             size_t unknown = heights_.firstUnknown(0);
             measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, true);
@@ -343,7 +344,9 @@ void PBTextDisplay::draw() {
                 if (scrollOffset <= lastOffset) break;
                 // The rows the last page shows are measured before it is
                 // placed by its end.
-                size_t first = lastOffset <= 8 ? 0 : rowAtOffset(lastOffset - 8);
+                size_t first = lastOffset <= PBListRules::rowsBelowCaption
+                                   ? 0
+                                   : rowAtOffset(lastOffset - PBListRules::rowsBelowCaption);
                 size_t top = topRow();
                 if (!anyUnknown(first, top)) {
                     scrollOffset = static_cast<int>(lastOffset);
@@ -634,8 +637,7 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
     }
     if (type == EVT_POINTERUP && contains(par1, par2)) {
         int r = rowAtY(par2);
-        if (r >= 0 && PBListRules::inRowColumn(par1, x, getWidth()) &&
-            par2 > rowTop(static_cast<size_t>(r))) {
+        if (r >= 0 && rowContains(static_cast<size_t>(r), par1, par2)) {
             focusRow(r, false);
             // One update shows the new focus.
             update(false);
