@@ -1,8 +1,6 @@
 #include "toolkit/pblistbox.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <typeinfo>
 #include <utility>

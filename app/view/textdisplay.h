@@ -71,6 +71,7 @@ public:
     void refit();
     // Selects row and brings it into view, without a repaint.
     void reveal(int row);
+
     size_t rowCount() const override { return document.size(); }
     // The row's text; valid until the document changes.
     std::string_view rowText(size_t i) const { return document.text(i); }
