@@ -173,7 +173,6 @@ int PBTextDisplay::measureRow(size_t i, bool* slack) {
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
-    if (watcher_) watcher_->noted(*this, Watcher::rowMeasured);
     std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {
@@ -197,12 +196,15 @@ void PBTextDisplay::measureRows(size_t from, size_t to, int64_t stopAfter, bool 
 void PBTextDisplay::measureRowsAbove(size_t from, size_t to, int64_t stopAfter, size_t top) {
     if (!measuredFont_ || from >= to) return;
     int64_t added = 0;
+    size_t measured = 0;
     heights_.fill(from, to, stopAfter, [&](size_t k, bool* slack) {
+        ++measured;
         int h = measureRow(k, slack);
         if (k < top) added += std::max(h, 0) - minRowHeight_;
         return h;
     });
     if (added) scrollOffset = clampToInt(scrollOffset + added);
+    if (watcher_ && measured) watcher_->measured(*this, measured);
 }
 
 int64_t PBTextDisplay::position(size_t i) const {

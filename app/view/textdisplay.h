@@ -123,13 +123,14 @@ private:
     friend struct TextDisplayProbe;
 
     // What a test or a benchmark watches the views do: none in the
-    // editor. It hears of a view's making and end, of each row measured and
-    // each layout that forgot every height, and of each time a view is about
-    // to place its rows from the heights it knows.
+    // editor. It hears of a view's making and end, of each layout that
+    // forgot every height, of the rows each pass measured, and of each time
+    // a view is about to place its rows from the heights it knows.
     class Watcher {
     public:
-        enum Step { made, gone, rowMeasured, heightsForgotten };
+        enum Step { made, gone, heightsForgotten };
         virtual void noted(const PBTextDisplay& view, Step step) = 0;
+        virtual void measured(const PBTextDisplay& view, size_t rows) = 0;
         virtual void placing(PBTextDisplay& view) = 0;
 
     protected:

@@ -29,8 +29,8 @@ struct TextDisplayProbe {
 
     // Rows measured and layouts that forgot every height, since the view
     // was made.
-    static long long measurements(const PBTextDisplay& v) { return watch.costs[&v].measurements; }
-    static long long layouts(const PBTextDisplay& v) { return watch.costs[&v].layouts; }
+    static long long measurements(const PBTextDisplay& v) { return watch.of(v).measurements; }
+    static long long layouts(const PBTextDisplay& v) { return watch.of(v).layouts; }
 
 private:
     struct Costs {
@@ -46,11 +46,27 @@ private:
 
         void noted(const PBTextDisplay& v, Step step) override {
             switch (step) {
-                case made: costs[&v] = Costs(); break;
-                case gone: costs.erase(&v); break;
-                case rowMeasured: ++costs[&v].measurements; break;
-                case heightsForgotten: ++costs[&v].layouts; break;
+                case made: of(v) = Costs(); break;
+                case gone:
+                    costs.erase(&v);
+                    last = nullptr;
+                    break;
+                case heightsForgotten: ++of(v).layouts; break;
             }
+        }
+
+        void measured(const PBTextDisplay& v, size_t rows) override {
+            of(v).measurements += static_cast<long long>(rows);
+        }
+
+        // The costs of v; the view asked about last is nearly always the
+        // one measuring.
+        Costs& of(const PBTextDisplay& v) {
+            if (last != &v) {
+                lastCosts = &costs[&v];
+                last = &v;
+            }
+            return *lastCosts;
         }
 
         void placing(PBTextDisplay& v) override {
@@ -62,7 +78,10 @@ private:
         }
 
         bool everyRow = false;
+        // Its elements stay where they are until erased.
         std::unordered_map<const PBTextDisplay*, Costs> costs;
+        const PBTextDisplay* last = nullptr;
+        Costs* lastCosts = nullptr;
     };
 
     static inline Watch watch;
