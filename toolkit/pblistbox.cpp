@@ -1,8 +1,6 @@
 #include "toolkit/pblistbox.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <typeinfo>
 #include <utility>
@@ -10,17 +8,7 @@
 #include "toolkit/intrange.h"
 #include "toolkit/pblistrules.h"
 
-bool PBListBox::repeatLatch = false;
-
-int PBListBox::truncToInt(double v) {
-    // A double outside the int range would be undefined behaviour.
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(std::trunc(v));
-}
-
-PBListBox::PBListBox(std::string text, PBWidget* parent) : PBWidget(std::move(text), parent) {}
+PBListBox::PBListBox(std::string text, PBWidget* parent) : PBList(std::move(text), parent) {}
 
 PBListBox::~PBListBox() {
     for (PBListBoxItem* row : items) delete row;
@@ -70,174 +58,27 @@ void PBListBox::useOwnFont() {
     if (GetFont() != f) SetFont(f, BLACK);
 }
 
-int PBListBox::ownCaptionHeight() {
-    if (captionText.empty()) return 0;
-    FontScope inOwnFont(getFont());
-    return captionHeight();
-}
-
-int PBListBox::handle(int type, int par1, int par2) {
+void PBListBox::offerToRows(int type, int par1, int par2) {
     if (isPointerEvent(type))
         offerPointerEvent(type, par1, par2);
     else
         PBWidget::handle(type, par1, par2);
-    switch (type) {
-        case EVT_POINTERLONG: return handleLongPress(par1, par2);
-        case EVT_POINTERUP: return handlePointerUp(par1, par2);
-        case EVT_KEYREPEAT: return par2 == 1 ? handleKeyRepeat(par1) : 0;
-        case EVT_KEYRELEASE: return repeatLatch ? 0 : handleKeyRelease(par1);
-        case EVT_KEYPRESS: repeatLatch = false; return 0;
-        default: return 0;
-    }
 }
 
-int PBListBox::handleLongPress(int px, int py) {
-    PBListBoxItem* sel = selectedItem();
-    if (!contains(px, py) || !sel || !sel->contains(px, py)) return 0;
-    itemLongPressed.emit(this, selectedIndex());
-    return 1;
+bool PBListBox::rowContains(std::size_t i, int px, int py) {
+    return items[i] && items[i]->contains(px, py);
 }
 
-int PBListBox::handlePointerUp(int px, int py) {
-    int w = getWidth();
-    int h = getHeight();
-    if (!contains(px, py)) return 0;
-    PBListRules::Paging paging = PBListRules::tapPaging(px, py, x, y, w, h);
-    if (paging == PBListRules::noPaging) return 0;
-    int capH = ownCaptionHeight();
-    int64_t shown = int64_t{h} - capH;
-    int64_t lastOffset = contentHeight - shown;
-    if (paging == PBListRules::pageForward && contentHeight > shown && scrollOffset < lastOffset) {
-        turnPage(true, h, lastOffset);
-        update(true);
-        return 1;
-    }
-    if (paging == PBListRules::pageBack && contentHeight > h && scrollOffset > 0) {
-        turnPage(false, h, lastOffset);
-        update(true);
-        return 1;
-    }
-    return 0;
+std::size_t PBListBox::firstRowBelow(int top) {
+    if (!rowsInOrder_) return 0;
+    auto it = std::upper_bound(items.begin(), items.end(), top,
+                               [](int t, const PBListBoxItem* r) { return t < r->y; });
+    return static_cast<std::size_t>(it - items.begin());
 }
 
-int PBListBox::handleKeyRepeat(int key) {
-    int h = getHeight();
-    if (contentHeight > h) {
-        int64_t lastOffset = int64_t{contentHeight} - h;
-        PBListRules::Paging paging = PBListRules::keyPaging(key);
-        bool forward = paging == PBListRules::pageForward && scrollOffset < lastOffset;
-        bool back = paging == PBListRules::pageBack && scrollOffset > 0;
-        if (forward || back) {
-            turnPage(forward, h, lastOffset);
-            focusFirstVisible();
-            if (PBListRules::latchesRelease(key)) repeatLatch = true;
-            update(true);
-            return 1;
-        }
-    }
-    if (key == KEY_OK) {
-        itemLongPressed.emit(this, selectedIndex());
-        return 1;
-    }
-    return 0;
-}
-
-int PBListBox::handleKeyRelease(int key) {
-    if (key == KEY_DOWN || key == KEY_UP) {
-        moveSelection(key == KEY_DOWN);
-        return 1;
-    }
-    if (key == KEY_RIGHT || key == KEY_LEFT) {
-        focusLeave.emit(this, key == KEY_RIGHT);
-        return 1;
-    }
-    return 0;
-}
-
-void PBListBox::moveSelection(bool down) {
-    PBWidget* cur = currentChild();
-    int at = cur ? indexOf(cur) : -1;
-    int n = static_cast<int>(items.size());
-    PBListBoxItem* next = nullptr;
-    // A current child that is not a row has no neighbour among the rows.
-    if (!cur || at >= 0) {
-        if (down) {
-            for (int i = cur ? at + 1 : 0; i < n && !next; ++i) {
-                if (items[i] && items[i]->focusable) next = items[i];
-            }
-        } else {
-            for (int i = cur ? at - 1 : n - 1; i >= 0 && !next; --i) {
-                if (items[i] && items[i]->focusable) next = items[i];
-            }
-        }
-    }
-    if (next) {
-        // Just far enough that the edge it is entered by shows.
-        int64_t shift = down ? pastBottom(next) : pastTop(next);
-        if (shift != 0) {
-            scrollOffset = clampToInt(scrollOffset + shift);
-            needsLayout = true;
-        }
-        next->setFocus(true, true);
-    } else if (!cur || children.empty()) {
-        focusLeave.emit(this, down);
-    } else if (at >= 0 && at == (down ? n - 1 : 0)) {
-        moveFocusFrom(cur, down);
-    }
-}
-
-int64_t PBListBox::pastBottom(int64_t top, int64_t height) {
-    int64_t boxBottom = int64_t{y} + getHeight();
-    return std::max<int64_t>(0, top + height - boxBottom);
-}
-
-int64_t PBListBox::pastTop(int64_t top) {
-    int64_t areaTop = int64_t{y} + ownCaptionHeight();
-    return std::min<int64_t>(0, top - areaTop);
-}
-
-int64_t PBListBox::pastBottom(PBListBoxItem* row) { return pastBottom(row->y, row->getHeight()); }
-
-int64_t PBListBox::pastTop(PBListBoxItem* row) { return pastTop(row->y); }
-
-void PBListBox::turnPage(bool forward, int h, int64_t lastOffset) {
-    if (forward)
-        scrollOffset = clampToInt(
-            std::min<int64_t>(truncToInt(scrollOffset + PBListRules::pageShare * h), lastOffset));
-    else
-        scrollOffset = std::max(0, truncToInt(scrollOffset - PBListRules::pageShare * h));
-}
-
-void PBListBox::draw() {
-    clearBackground();
-    layoutIfNeeded();
-    int w = getWidth();
-    int h = getHeight();
-    int capH = captionHeight();
-    if (contentHeight > int64_t{h} - capH) {
-        int barH = truncToInt(h - 6.0 - capH);
-        int barX = x + w - 10;
-        int barY = y + capH + 4;
-        FillArea(barX, barY, 8, barH, LGRAY);
-        DrawRect(barX, barY, 8, barH, BLACK);
-        // contentHeight is 0 only in a list too short to show any row.
-        if (contentHeight != 0) {
-            int64_t thumbY = y + (int64_t{barH} * scrollOffset) / contentHeight + capH + 4;
-            int64_t thumbH = (int64_t{barH} * barH) / contentHeight;
-            FillArea(barX, clampToInt(thumbY), 8, clampToInt(thumbH), BLACK);
-        }
-    }
-    if (border) DrawRect(x, y, w, h, BLACK);
-    if (!captionText.empty()) {
-        DrawTextRect(x + 4, y + 2, w - 8, capH, captionText.c_str(), ALIGN_CENTER);
-        DrawLine(x + 4, y + capH + 2, x + w - 4, y + capH + 4, BLACK);
-    }
-    int clipTop = y + capH + PBListRules::clipBelowCaption;
-    int clipH = h - capH - 6;
-    SetClip(x + 2, clipTop, w - 4, clipH);
-    paintRows(clipTop, clampToInt(int64_t{clipTop} + std::max(clipH, 0)));
-    SetClip(0, 0, ScreenWidth(), ScreenHeight());
-    if (border && focused) DrawRect(x + 2, y + 2, w - 4, h - 4, BLACK);
+void PBListBox::focusIndex(int index, bool redraw) {
+    if (index >= 0 && index < static_cast<int>(items.size()) && items[index])
+        items[index]->setFocus(true, redraw);
 }
 
 void PBListBox::paintRows(int top, int bottom) {
@@ -250,15 +91,6 @@ void PBListBox::paintRows(int top, int bottom) {
     }
 }
 
-int PBListBox::captionHeight() {
-    if (captionText.empty()) return 0;
-    return TextRectHeight(getWidth() - 8, captionText.c_str(), ALIGN_CENTER);
-}
-
-std::string PBListBox::caption() { return captionText; }
-
-void PBListBox::setCaption(const std::string& caption) { captionText = caption; }
-
 bool PBListBox::scrollToIndex(int index) {
     if (index < 0 || index >= static_cast<int>(items.size())) return false;
     return scrollToItem(items[index]);
@@ -266,10 +98,7 @@ bool PBListBox::scrollToIndex(int index) {
 
 bool PBListBox::scrollToItem(PBListBoxItem* row) {
     if (!row) return false;
-    int64_t below = pastBottom(row);
-    int64_t above = pastTop(row);
-    // The bottom edge first: a row taller than the box shows its end.
-    int64_t shift = below > 0 ? below : above;
+    int64_t shift = shiftToShow(row->y, row->getHeight());
     if (shift == 0) return false;
     scrollOffset = clampToInt(scrollOffset + shift);
     return true;
@@ -481,30 +310,6 @@ bool PBListBox::rowsUnder(int px, int py, std::vector<std::size_t>& found) {
     }
     std::reverse(found.begin(), found.end());
     return true;
-}
-
-void PBListBox::focusFirstVisible() {
-    layout();
-    needsLayout = false;
-    int top = y;
-    int64_t bottom = int64_t{y} + getHeight();
-    // Rows lie in order after the layout: start at the first below the top.
-    auto it = items.begin();
-    if (rowsInOrder_)
-        it = std::upper_bound(items.begin(), items.end(), top,
-                              [](int t, const PBListBoxItem* r) { return t < r->y; });
-    for (; it != items.end(); ++it) {
-        PBListBoxItem* r = *it;
-        if (!r) continue;
-        if (r->y >= bottom) {
-            if (rowsInOrder_) break;
-            continue;
-        }
-        if (r->y > top && r->focusable) {
-            r->setFocus(true, true);
-            return;
-        }
-    }
 }
 
 int PBListBox::indexOf(const PBWidget* row) const {

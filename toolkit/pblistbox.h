@@ -1,5 +1,5 @@
-// A scrolling list of rows under an optional caption. The selected row is
-// the list's current child: selection is focus.
+// A scrolling list of row widgets under an optional caption, which it owns.
+// The selected row is the list's current child: selection is focus.
 #ifndef KESTO_TOOLKIT_PBLISTBOX_H
 #define KESTO_TOOLKIT_PBLISTBOX_H
 
@@ -8,34 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/pblist.h"
 #include "toolkit/pblistboxitem.h"
-#include "toolkit/pbwidget.h"
 
-class PBListBox : public PBWidget {
+class PBListBox : public PBList {
 public:
     PBListBox(std::string text, PBWidget* parent);
     // Deletes every row.
     ~PBListBox() override;
 
     void layout() override;
-    // The children first, then the list's own steps; 1 only when the list
-    // itself used the event.
-    int handle(int type, int par1, int par2) override;
-    void draw() override;
 
-    // 0 without a caption; else its height in the font selected now.
-    virtual int captionHeight();
-    virtual std::string caption();
-    // Neither lays out nor redraws.
-    virtual void setCaption(const std::string& caption);
-    // Scroll so that the row shows, by the positions of the last layout;
-    // true when scrollOffset changed.
-    virtual bool scrollToIndex(int index);
+    // By the positions of the last layout.
+    bool scrollToIndex(int index) override;
     virtual bool scrollToItem(PBListBoxItem* row);
-    // Focus the row, scrolling to it first; repaints through the focus
-    // change when redraw is set. Rows not in the list are ignored.
+    // Rows not in the list are ignored.
     virtual void selectItem(PBListBoxItem* row, bool redraw);
-    virtual void selectIndex(int index, bool redraw);
+    void selectIndex(int index, bool redraw) override;
     // Appends a row the list owns.
     virtual PBListBoxItem* addItem(const std::string& text, const std::string& value,
                                    int textFlags);
@@ -43,10 +32,10 @@ public:
     virtual PBListBoxItem* addImageItem(boost::shared_ptr<PBImage> image, const std::string& value,
                                         int textFlags);
     // Deletes every row and empties children; scrollOffset stays.
-    virtual void clear();
-    // -1 when no row is selected.
-    virtual int selectedIndex();
+    void clear() override;
+    int selectedIndex() override;
     virtual PBListBoxItem* selectedItem();
+    void focusIndex(int index, bool redraw) override;
 
     // Takes the row out of the list; with destroy deletes it and returns
     // none, else hands it to the caller. None when the row is not ours.
@@ -54,38 +43,26 @@ public:
     // A row with textFlags 1 next to anchor; appended when anchor is not ours.
     PBListBoxItem* insertItemAfter(PBListBoxItem* anchor, const std::string& text);
     PBListBoxItem* insertItemBefore(PBListBoxItem* anchor, const std::string& text);
-    // Lays out and focuses the first focusable row whose top is inside.
-    void focusFirstVisible();
 
     // Owned: deleted by removeItem(row, true), clear and the destructor.
     std::vector<PBListBoxItem*> items;
-    int contentHeight = 0;
-    int scrollOffset = 0;
-    // The caption's text; the member function caption() reads it.
-    std::string captionText;
-    sigc::signal<void, PBListBox*, int> itemLongPressed;  // (list, selected index)
-
-    // Set when a held Left or Right paged a list; the next key press that
-    // reaches any list box clears it. One for the whole process.
-    static bool repeatLatch;
 
 protected:
-    // Paints the rows that may show between the clip's top and bottom; the
-    // clip is set. A list that keeps its rows in another form draws them
-    // here.
-    virtual void paintRows(int top, int bottom);
-    // Scrolls by nine tenths of the box's height h: forward no further than
-    // lastOffset, back no further than the top. Neither lays out nor redraws.
-    void turnPage(bool forward, int h, int64_t lastOffset);
-    // captionHeight in the list's own font, whatever is selected now.
-    int ownCaptionHeight();
-    // Toward zero, held inside the int range.
-    static int truncToInt(double v);
-    // How far a row with this top edge and height reaches below the box,
-    // and (as a negative distance) above the rows' area under the caption;
-    // 0 when it does not.
-    int64_t pastBottom(int64_t top, int64_t height);
-    int64_t pastTop(int64_t top);
+    // The rows as the list's rules see them: by the positions of the last
+    // layout. The rules ask a row's place only of rows that take the focus,
+    // or of rows in order, which a layout finds only when none is missing.
+    std::size_t rowCount() const override { return items.size(); }
+    int rowTop(std::size_t i) override { return items[i]->y; }
+    int rowHeight(std::size_t i) override { return items[i]->getHeight(); }
+    bool rowFocusable(std::size_t i) override { return items[i] && items[i]->focusable; }
+    // The row widget's own test: a hidden row takes no tap.
+    bool rowContains(std::size_t i, int px, int py) override;
+    std::size_t firstRowBelow(int top) override;
+    bool rowsInOrder() override { return rowsInOrder_; }
+    // The current row first, then pointer events to the rows under the
+    // finger and the other children.
+    void offerToRows(int type, int par1, int par2) override;
+    void paintRows(int top, int bottom) override;
 
     // The rows that contain the point (indices into items, in order), by the
     // positions of the last layout; false when those positions cannot be
@@ -107,26 +84,6 @@ private:
     // children.
     PBListBoxItem* insertAt(std::size_t pos, PBListBoxItem* anchor, bool after,
                             const std::string& text);
-    // The steps of handle, each after the event went to the children: 1
-    // when the list used the event, else 0.
-    // A long press on the selected row reports it through itemLongPressed.
-    int handleLongPress(int px, int py);
-    // A tap released in the right third pages.
-    int handlePointerUp(int px, int py);
-    // The first repeat of a held key: Left/Right and Prev/Next page and
-    // focus the first row showing, OK reports a long press.
-    int handleKeyRepeat(int key);
-    // Up/Down move the selection, Left/Right move the focus out of the list.
-    int handleKeyRelease(int key);
-    // The next focusable row below (or above) the selection takes the
-    // focus, scrolled into view; past the last (or first) row the focus
-    // moves on to the list's siblings.
-    void moveSelection(bool down);
-    // By the positions of the last layout: how far row reaches below the
-    // box, and (as a negative distance) above the rows' area under the
-    // caption; 0 when it does not.
-    int64_t pastBottom(PBListBoxItem* row);
-    int64_t pastTop(PBListBoxItem* row);
     // The PBWidget version of handle for a pointer event, without calling
     // the rows that cannot react to it.
     void offerPointerEvent(int type, int px, int py);

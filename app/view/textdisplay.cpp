@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -33,7 +32,7 @@ int decimalDigits(size_t n) {
 }  // namespace
 
 PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent)
-    : PBListBox(text, parent), selection_("", this), painter_("", this) {
+    : PBList(text, parent), selection_("", this), painter_("", this) {
     selection_.textFlags = ALIGN_LEFT;
     painter_.textFlags = ALIGN_LEFT;
     // Before addChild connects the list's own slot: a first focus of the
@@ -50,9 +49,12 @@ PBTextDisplay::PBTextDisplay(const std::string& text, PBWidget* parent)
         if (currentItem) reveal(currentItem.index());
     });
     document.nothingToUndo.connect([] { Message(ICON_ERROR, "Undo", "Nothing to undo", 60000); });
+    if (watcher_) watcher_->noted(*this, Watcher::made);
 }
 
-PBTextDisplay::~PBTextDisplay() = default;
+PBTextDisplay::~PBTextDisplay() {
+    if (watcher_) watcher_->noted(*this, Watcher::gone);
+}
 
 void PBTextDisplay::onSelectionFocus(PBWidget*, bool isFocused, bool) {
     if (isFocused && selected_ < 0 && !document.empty()) selected_ = 0;
@@ -93,14 +95,15 @@ PBTextDisplay::Place PBTextDisplay::placeOnGlass() {
     if (!measuredFont_ || document.empty()) return p;
     int64_t glass = glassHeight_ >= 0 ? glassHeight_ : int64_t{getHeight()} - ownCaptionHeight();
     // What the glass shows is what the measured rows place there.
-    int64_t bottom = int64_t{scrollOffset} - 8 + glass;
+    int64_t bottom = int64_t{scrollOffset} - PBListRules::rowsBelowCaption + glass;
     p.first = topRow();
     for (size_t i = p.first, n = document.size(); i < n && position(i) < bottom; ++i)
         if (heights_.height(i) < 0) measureRows(i, i + 1, INT64_MAX, true);
     p.first = topRow();
     p.firstTop = position(p.first) - scrollOffset;
     p.selectedShown = selected_ >= 0 && static_cast<size_t>(selected_) >= p.first &&
-                      position(static_cast<size_t>(selected_)) < int64_t{scrollOffset} - 8 + glass;
+                      position(static_cast<size_t>(selected_)) <
+                          int64_t{scrollOffset} - PBListRules::rowsBelowCaption + glass;
     p.valid = p.first < document.size();
     return p;
 }
@@ -145,7 +148,7 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
         return;
     }
     heights_.forgetAll();
-    ++counters_.layouts;
+    if (watcher_) watcher_->noted(*this, Watcher::heightsForgotten);
     measuredFont_ = f;
     measuredWidth_ = w;
     measuredDigits_ = digits;
@@ -158,15 +161,11 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
     spaceIsDigitWide_ = spaceWidth_ == zero;
 }
 
-bool PBTextDisplay::measureEveryRow_ = false;
+PBTextDisplay::Watcher* PBTextDisplay::watcher_ = nullptr;
 
 void PBTextDisplay::settle() {
     layout();
-    // Rows measured all along have no height only when they changed or a
-    // relayout forgot them: measured, the rows above the view keep it
-    // where it is.
-    if (measureEveryRow_ && heights_.unknownTotal() > 0)
-        measureRows(0, document.size(), INT64_MAX, true);
+    if (watcher_) watcher_->placing(*this);
 }
 
 int PBTextDisplay::measureRow(size_t i, bool* slack) {
@@ -174,7 +173,6 @@ int PBTextDisplay::measureRow(size_t i, bool* slack) {
     // In what the known heights were measured for, which a relayout that
     // has not happened yet may already have changed.
     FontScope inOwnFont(measuredFont_);
-    ++counters_.measurements;
     std::string label = labelOf(i, measuredDigits_);
     int h = PBListBoxItem::measure(measuredWidth_, label, text, ALIGN_LEFT);
     if (slack) {
@@ -198,12 +196,15 @@ void PBTextDisplay::measureRows(size_t from, size_t to, int64_t stopAfter, bool 
 void PBTextDisplay::measureRowsAbove(size_t from, size_t to, int64_t stopAfter, size_t top) {
     if (!measuredFont_ || from >= to) return;
     int64_t added = 0;
+    size_t measured = 0;
     heights_.fill(from, to, stopAfter, [&](size_t k, bool* slack) {
+        ++measured;
         int h = measureRow(k, slack);
         if (k < top) added += std::max(h, 0) - minRowHeight_;
         return h;
     });
     if (added) scrollOffset = clampToInt(scrollOffset + added);
+    if (watcher_ && measured) watcher_->measured(*this, measured);
 }
 
 int64_t PBTextDisplay::position(size_t i) const {
@@ -318,7 +319,7 @@ void PBTextDisplay::settleContentHeight() {
     if (contentExceeds(int64_t{h} - capH)) {
         // The scroll bar shows; its thumb is drawn from the lower bounds
         // while they draw it as the true heights would.
-        int64_t barH = truncToInt(h - 6.0 - capH);
+        int64_t barH = scrollBarHeight(capH);
         while (!scrollBarExact(barH)) {
             size_t unknown = heights_.firstUnknown(0);
             measureRows(unknown, unknown + kMeasureBatch, INT64_MAX, true);
@@ -344,7 +345,9 @@ void PBTextDisplay::draw() {
                 if (scrollOffset <= lastOffset) break;
                 // The rows the last page shows are measured before it is
                 // placed by its end.
-                size_t first = lastOffset <= 8 ? 0 : rowAtOffset(lastOffset - 8);
+                size_t first = lastOffset <= PBListRules::rowsBelowCaption
+                                   ? 0
+                                   : rowAtOffset(lastOffset - PBListRules::rowsBelowCaption);
                 size_t top = topRow();
                 if (!anyUnknown(first, top)) {
                     scrollOffset = static_cast<int>(lastOffset);
@@ -356,7 +359,7 @@ void PBTextDisplay::draw() {
     }
     settleContentHeight();
     pendingRepaint_ = false;
-    PBListBox::draw();
+    PBList::draw();
 }
 
 void PBTextDisplay::paintRows(int top, int bottom) {
@@ -422,11 +425,9 @@ int PBTextDisplay::selectedIndex() { return selected_; }
 
 bool PBTextDisplay::scrollToIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= document.size()) return false;
-    measureForPlacement(static_cast<size_t>(index));
-    int64_t top = rowTop(static_cast<size_t>(index));
-    int64_t below = pastBottom(top, rowHeight(static_cast<size_t>(index)));
-    // The bottom edge first: a row taller than the box shows its end.
-    int64_t shift = below > 0 ? below : pastTop(top);
+    size_t r = static_cast<size_t>(index);
+    measureForPlacement(r);
+    int64_t shift = shiftToShow(rowTop(r), rowHeight(r));
     if (shift == 0) return false;
     scrollOffset = clampToInt(scrollOffset + shift);
     return true;
@@ -584,140 +585,35 @@ void PBTextDisplay::clear() {
 
 // Events.
 
-void PBTextDisplay::pageBy(bool forward, int64_t shown) {
-    int h = getHeight();
-    int64_t lastOffset = INT64_MAX;
-    if (forward) {
-        // The last offset matters only when a whole page would pass it.
-        int64_t target = truncToInt(scrollOffset + PBListRules::pageShare * h);
-        if (!contentExceedsView(target - scrollOffset + shown - 1))
-            lastOffset = contentLowerBound() - shown;
-    } else {
-        // The page before shows rows above the view.
-        measureAbove(static_cast<int64_t>(std::ceil(PBListRules::pageShare * h)) + 9);
+void PBTextDisplay::offerToRows(int type, int par1, int par2) {
+    // Every move starts from what the view shows.
+    measureView();
+    if (type != EVT_POINTERDOWN) return;
+    // The row under the finger takes the focus, and the list the focus of
+    // its parent; the repaint waits for the pointer's next step, which
+    // nearly always repaints anyway.
+    int r = rowAtY(par2);
+    if (r >= 0 && rowContains(static_cast<size_t>(r), par1, par2) && r != selected_) {
+        focusRow(r, false);
+        pendingRepaint_ = true;
     }
-    turnPage(forward, h, lastOffset);
+    if (contains(par1, par2) && isVisible(false) && focusable && !focused) {
+        setFocus(true, false);
+        pendingRepaint_ = true;
+    }
 }
 
-int PBTextDisplay::handleListEvent(int type, int par1, int par2) {
-    int w = getWidth();
-    int h = getHeight();
-    // Every move below starts from what the view shows.
-    measureView();
-    auto onRow = [&](int r) {
-        if (r < 0) return false;
-        // A row's rectangle, as a list lays its rows out.
-        int64_t top = rowTop(static_cast<size_t>(r));
-        int64_t bottom = top + rowHeight(static_cast<size_t>(r));
-        return PBListRules::inRowColumn(par1, x, w) && par2 > top && par2 < bottom;
-    };
-    switch (type) {
-        case EVT_POINTERDOWN: {
-            // The row under the finger takes the focus, and the list the
-            // focus of its parent; the repaint waits for the pointer's next
-            // step, which nearly always repaints anyway.
-            int r = rowAtY(par2);
-            if (onRow(r) && r != selected_) {
-                focusRow(r, false);
-                pendingRepaint_ = true;
-            }
-            if (contains(par1, par2) && isVisible(false) && focusable && !focused) {
-                setFocus(true, false);
-                pendingRepaint_ = true;
-            }
-            return 0;
-        }
-        case EVT_POINTERLONG:
-            if (contains(par1, par2) && onRow(selected_)) {
-                itemLongPressed.emit(this, selected_);
-                return 1;
-            }
-            return 0;
-        case EVT_POINTERUP: {
-            if (!contains(par1, par2)) return 0;
-            PBListRules::Paging paging = PBListRules::tapPaging(par1, par2, x, y, w, h);
-            if (paging == PBListRules::noPaging) return 0;
-            int64_t shown = int64_t{h} - ownCaptionHeight();
-            if (paging == PBListRules::pageForward && contentExceeds(shown) &&
-                contentExceedsView(shown)) {
-                pageBy(true, shown);
-                update(true);
-                pendingRepaint_ = false;
-                return 1;
-            }
-            if (paging == PBListRules::pageBack && scrollOffset > 0 && contentExceeds(h)) {
-                pageBy(false, shown);
-                update(true);
-                pendingRepaint_ = false;
-                return 1;
-            }
-            return 0;
-        }
-        case EVT_KEYREPEAT:
-            if (par2 != 1) break;
-            if (contentExceeds(h)) {
-                PBListRules::Paging paging = PBListRules::keyPaging(par1);
-                bool forward = paging == PBListRules::pageForward && contentExceedsView(h);
-                bool back = paging == PBListRules::pageBack && scrollOffset > 0;
-                if (forward || back) {
-                    pageBy(forward, h);
-                    size_t first = firstRowBelow(y);
-                    if (first < document.size() && rowTop(first) < int64_t{y} + h)
-                        focusRow(static_cast<int>(first), false);
-                    // Keeps the release that ends the hold from moving the
-                    // focus.
-                    if (PBListRules::latchesRelease(par1)) repeatLatch = true;
-                    update(true);
-                    pendingRepaint_ = false;
-                    return 1;
-                }
-            }
-            if (par1 == KEY_OK) {
-                itemLongPressed.emit(this, selected_);
-                return 1;
-            }
-            break;
-        case EVT_KEYRELEASE: {
-            if (repeatLatch) break;
-            int n = static_cast<int>(document.size());
-            if (par1 == KEY_DOWN || par1 == KEY_UP) {
-                bool down = par1 == KEY_DOWN;
-                int next = selected_ < 0 ? (down ? 0 : n - 1) : selected_ + (down ? 1 : -1);
-                if (next >= 0 && next < n) {
-                    size_t r = static_cast<size_t>(next);
-                    measureForPlacement(r);
-                    int64_t top = rowTop(r);
-                    int64_t shift = down ? pastBottom(top, rowHeight(r)) : pastTop(top);
-                    if (shift != 0) {
-                        scrollOffset = clampToInt(scrollOffset + shift);
-                        needsLayout = true;
-                    }
-                    focusRow(next, true);
-                    return 1;
-                }
-                if (selected_ < 0)
-                    focusLeave.emit(this, down);
-                else
-                    moveFocusFrom(&selection_, down);
-                return 1;
-            }
-            if (par1 == KEY_RIGHT || par1 == KEY_LEFT) {
-                focusLeave.emit(this, par1 == KEY_RIGHT);
-                return 1;
-            }
-            break;
-        }
-        default: break;
-    }
-    if (type == EVT_KEYPRESS) repeatLatch = false;
-    return 0;
+void PBTextDisplay::showTurnedPage(int row) {
+    if (row >= 0) focusRow(row, false);
+    update(true);
+    pendingRepaint_ = false;
 }
 
 int PBTextDisplay::handle(int type, int par1, int par2) {
     // A selection moved by a finger and not shown yet is shown before
     // anything else happens.
     if (!isPointerEvent(type)) showPendingRepaint();
-    if (handleListEvent(type, par1, par2)) return 0;
+    if (PBList::handle(type, par1, par2)) return 0;
     if ((type == EVT_KEYPRESS || type == EVT_KEYRELEASE) && par1 == KEY_OK) {
         currentItem = RowRef::at(selected_);
         if (!currentItem) return 0;
@@ -742,8 +638,7 @@ int PBTextDisplay::handle(int type, int par1, int par2) {
     }
     if (type == EVT_POINTERUP && contains(par1, par2)) {
         int r = rowAtY(par2);
-        if (r >= 0 && PBListRules::inRowColumn(par1, x, getWidth()) &&
-            par2 > rowTop(static_cast<size_t>(r))) {
+        if (r >= 0 && rowContains(static_cast<size_t>(r), par1, par2)) {
             focusRow(r, false);
             // One update shows the new focus.
             update(false);
@@ -792,7 +687,7 @@ void PBTextDisplay::undo() {
 
 void PBTextDisplay::update(bool relayout) {
     repainting.emit();
-    PBListBox::update(relayout);
+    PBList::update(relayout);
 }
 
 void PBTextDisplay::showChanges() {

@@ -1,5 +1,6 @@
-// The document view: a list box with one row per line of the Document it
-// owns, and the line editor that opens on the current row.
+// The document view: a list (the toolkit's rules for keys, paging and
+// taps) with one row per line of the Document it owns, and the line editor
+// that opens on the current row.
 //
 // The rows are the Document's lines, not widgets: a row is drawn by a
 // row widget lent to it for the moment, and measured only when it is shown
@@ -20,15 +21,15 @@
 
 #include "app/document/document.h"
 #include "app/view/heightindex.h"
-#include "toolkit/pblistbox.h"
+#include "toolkit/pblist.h"
 #include "toolkit/pblistboxitem.h"
 
-class PBTextDisplay : public PBListBox {
+class PBTextDisplay final : public PBList {
 public:
     PBTextDisplay(const std::string& text, PBWidget* parent);
     ~PBTextDisplay() override;
 
-    // The list box's moves and paging over the document's rows; OK released
+    // The list's moves and paging over the document's rows; OK released
     // and taps on a row open the line editor. Nonzero only when the editor
     // opened.
     int handle(int type, int par1, int par2) override;
@@ -45,12 +46,14 @@ public:
     // journal).
     sigc::signal<void> repainting;
 
-    // The list box operations, by position in the document.
+    // The list operations, by position in the document.
     bool scrollToIndex(int index) override;
     void selectIndex(int index, bool redraw) override;
     int selectedIndex() override;
     // Empties the document; scrollOffset stays, as for any list.
     void clear() override;
+    // With redraw the screen is repainted as a focus change repaints it.
+    void focusIndex(int row, bool redraw) override { focusRow(row, redraw); }
 
     // Opens the platform keyboard on currentItem with its text, or with
     // copiedLine when copied is set; nothing without a current row.
@@ -74,11 +77,8 @@ public:
     void refit();
     // Selects row and brings it into view, without a repaint.
     void reveal(int row);
-    // Gives row the focus where it is, without scrolling; with redraw the
-    // screen is repainted as a focus change repaints it.
-    void focusIndex(int row, bool redraw) { focusRow(row, redraw); }
 
-    size_t rowCount() const { return document.size(); }
+    size_t rowCount() const override { return document.size(); }
     // The row's text; valid until the document changes.
     std::string_view rowText(size_t i) const { return document.text(i); }
     // A copy of the row's text, or "" outside the document.
@@ -89,8 +89,8 @@ public:
 
     // The row's top edge on the screen and its height, measuring the rows
     // before it that were not measured yet.
-    int rowTop(size_t i);
-    int rowHeight(size_t i);
+    int rowTop(size_t i) override;
+    int rowHeight(size_t i) override;
     // The row whose band holds the screen row py, or -1 when py lies above
     // the first row or below the last one.
     int rowAtY(int py);
@@ -115,30 +115,34 @@ public:
     std::string copiedLine;
 
 private:
-    // The list box's rows as widgets: the document view has none, its rows
-    // are the Document's, so these are not part of it.
-    using PBListBox::addImageItem;
-    using PBListBox::addItem;
-    using PBListBox::insertItemAfter;
-    using PBListBox::insertItemBefore;
-    using PBListBox::items;
-    using PBListBox::removeItem;
-    using PBListBox::scrollToItem;
-    using PBListBox::selectedItem;
-    using PBListBox::selectItem;
+    // The rows as the list's rules see them: every line takes the focus,
+    // and the rows lie in order.
+    bool rowFocusable(size_t) override { return true; }
+    bool rowsInOrder() override { return true; }
+    // Measures what the view shows, then the selection follows a pointer
+    // down on a row, and the view takes its parent's focus.
+    void offerToRows(int type, int par1, int par2) override;
+    // The selection's repaint is the page's.
+    void showTurnedPage(int row) override;
 
     // Tests and benchmarks look inside through it (tests/support).
     friend struct TextDisplayProbe;
 
-    // Every view measures all its rows whenever it places them, as a list
-    // of row widgets does: the reference the tests compare the lazy view
-    // with.
-    static bool measureEveryRow_;
-    // What the view has cost since it was made.
-    struct Counters {
-        long long measurements = 0;  // rows measured
-        long long layouts = 0;       // layouts that forgot every height
-    } counters_;
+    // What a test or a benchmark watches the views do: none in the
+    // editor. It hears of a view's making and end, of each layout that
+    // forgot every height, of the rows each pass measured, and of each time
+    // a view is about to place its rows from the heights it knows.
+    class Watcher {
+    public:
+        enum Step { made, gone, heightsForgotten };
+        virtual void noted(const PBTextDisplay& view, Step step) = 0;
+        virtual void measured(const PBTextDisplay& view, size_t rows) = 0;
+        virtual void placing(PBTextDisplay& view) = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    static Watcher* watcher_;
 
     // The Document's signals.
     void onChanging(size_t first, size_t count);
@@ -147,7 +151,7 @@ private:
     void onRemoved(size_t first, size_t count);
     void onReset();
 
-    // layout(), then (for tests) every row measured.
+    // layout(), then the watcher told.
     void settle();
     // The reader's place: the first row on the glass, its top edge from
     // the rows' origin at the offset, and whether the selected row shows.
@@ -191,17 +195,17 @@ private:
     void measureView();
     // Measures what placing row r at an edge of the view needs: the view's
     // rows, r, and the rows above r that a view ending at r shows.
-    void measureForPlacement(size_t r);
+    void measureForPlacement(size_t r) override;
     // Measures the rows above the view down to pixels above its top.
-    void measureAbove(int64_t pixels);
+    void measureAbove(int64_t pixels) override;
     // Measures rows until the content height is known to exceed v, or every
     // row is measured; true when it exceeds v.
-    bool contentExceeds(int64_t v);
+    bool contentExceeds(int64_t v) override;
     // The same for the content below scrollOffset.
-    bool contentExceedsView(int64_t v);
+    bool contentExceedsView(int64_t v) override;
     // The content height as far as it is known: exact once every row is
     // measured, else a lower bound (no row is lower than an empty one).
-    int64_t contentLowerBound();
+    int64_t contentLowerBound() override;
     // Whether the scroll bar drawn from the lower bound is the one the true
     // heights draw, for a bar barH high.
     bool scrollBarExact(int64_t barH);
@@ -220,12 +224,7 @@ private:
     // Row i's label with the given number of digits ("" for 0).
     static std::string labelOf(size_t i, int digits);
     // The first row whose top edge lies strictly below screen row top.
-    size_t firstRowBelow(int top);
-    // Pages as the list box does, where shown is the height the last page
-    // may leave for the rows.
-    void pageBy(bool forward, int64_t shown);
-    // The platform's key and pointer moves of the list box over rows.
-    int handleListEvent(int type, int par1, int par2);
+    size_t firstRowBelow(int top) override;
     // Makes row i the selection and focuses it; with redraw the screen is
     // repainted as a focus change repaints it. False when row i had the
     // focus already (or is not a row): nothing was announced or repainted.

@@ -246,7 +246,7 @@ TEST_F(FileChooserTest, HeldOkConfirmsOnceTheListHadItsLongPress) {
     openFileChooser("Open", path("a.txt").c_str(), "*", PBFileChooser::openMode, chosen);
     ASSERT_EQ(selected(), "a.txt");
     int longPresses = 0;
-    chooser().dirList.itemLongPressed.connect([&](PBListBox*, int) { ++longPresses; });
+    chooser().dirList.itemLongPressed.connect([&](PBList*, int) { ++longPresses; });
     emu::send(EVT_KEYPRESS, KEY_OK);
     emu::send(EVT_KEYREPEAT, KEY_OK, 1);
     EXPECT_EQ(longPresses, 1);

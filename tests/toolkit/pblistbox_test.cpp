@@ -385,7 +385,7 @@ TEST_F(ListBoxTest, PointerEventsReachEveryChildThatCanUseThem) {
 TEST_F(ListBoxTest, HeldOkAndLongPressOnTheSelectionReportTheRow) {
     fill(10);
     std::vector<int> pressed;
-    list.itemLongPressed.connect([&pressed](PBListBox*, int i) { pressed.push_back(i); });
+    list.itemLongPressed.connect([&pressed](PBList*, int i) { pressed.push_back(i); });
     list.setFocus(true, true);
     list.selectIndex(3, true);
     emu::send(EVT_KEYREPEAT, KEY_OK, 1);
@@ -671,9 +671,10 @@ std::string randomText(std::mt19937& rng) {
 TEST_F(ListBoxTest, AnyOrderOfOperationsAndEventsKeepsTheListWhole) {
     std::mt19937 rng(12345);
     list.setFocus(true, false);
-    list.itemLongPressed.connect([](PBListBox* l, int i) {
+    list.itemLongPressed.connect([this](PBList* l, int i) {
+        EXPECT_EQ(l, &list);
         EXPECT_GE(i, -1);
-        EXPECT_LT(i, static_cast<int>(l->items.size())) << "a long press names a row that exists";
+        EXPECT_LT(i, static_cast<int>(list.items.size())) << "a long press names a row that exists";
     });
     const int keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_OK, KEY_PREV, KEY_NEXT};
     const int events[] = {EVT_KEYPRESS, EVT_KEYRELEASE, EVT_KEYREPEAT};

@@ -302,6 +302,26 @@ protected:
     }
 };
 
+// The tests below compare the view with itself measuring every row: that
+// reference must measure them all, or they compare the lazy view with
+// itself. Past 20,000 rows the lazy view measures the screens it shows.
+TEST_F(DocumentViewTest, TheReferenceMeasuresEveryRowAndTheViewWhatItShows) {
+    for (int measured : {0, 1}) {
+        SCOPED_TRACE(measured ? "every row measured" : "lazy");
+        TextDisplayProbe::measureEveryRow(measured != 0);
+        resetKesto();
+        emu::reset(320, 240);
+        startWithRows(25000);
+        editor().mainScreen->gotoLine(-1);
+        long long rows = TextDisplayProbe::measurements(view());
+        if (measured)
+            EXPECT_GE(rows, 25000);
+        else
+            EXPECT_LT(rows, 200);
+    }
+    TextDisplayProbe::measureEveryRow(false);
+}
+
 TEST_F(DocumentViewTest, RandomCommandsShowWhatAPlainListShows) {
     for (unsigned seed : {1u, 2u, 3u}) playRandomCommands(seed, 0, 600, 800, 120);
 }
