@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the emulator need.
 # Quick when all is present: apt is only asked when something is missing.
 #   --bench   also what bench/sessions.sh compares against and measures with
-#   --device  also the cross compiler and the ARM builds of sigc++, Boost and zlib
+#   --device  also the cross compiler and the ARM builds of sigc++, Boost and xxHash
 #             for a build for the reader (README, "Building for the reader")
 #   --armhf   also what the whole tree built for ARM needs, emulator and
 #             tests included, and qemu-user to run it on this machine
@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ clang cmake make pkg-config git
-  libsigc++-2.0-dev libboost-dev zlib1g-dev
+  libsigc++-2.0-dev libboost-dev libxxhash-dev
   libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libutf8proc-dev
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -21,13 +21,13 @@ for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(vim time) ;;
     # The reader is 32-bit ARM Linux: Debian's multiarch armhf packages.
-    --device) packages+=(g++-arm-linux-gnueabihf libsigc++-2.0-dev:armhf libboost-dev:armhf zlib1g-dev:armhf) ;;
+    --device) packages+=(g++-arm-linux-gnueabihf libsigc++-2.0-dev:armhf libboost-dev:armhf libxxhash-dev:armhf) ;;
     # The emulator's libraries and GoogleTest for ARM too, and qemu-user,
     # which runs the ARM programs through the :armhf C library and loader.
     --armhf)
       packages+=(g++-arm-linux-gnueabihf qemu-user libsigc++-2.0-dev:armhf libboost-dev:armhf
         libfreetype-dev:armhf libfontconfig-dev:armhf libpng-dev:armhf libsdl2-dev:armhf
-        libutf8proc-dev:armhf libgtest-dev:armhf libgmock-dev:armhf zlib1g-dev:armhf)
+        libutf8proc-dev:armhf libgtest-dev:armhf libgmock-dev:armhf libxxhash-dev:armhf)
       ;;
     *) echo "install-deps: unknown option $arg (--bench, --device, --armhf)" >&2; exit 2 ;;
   esac

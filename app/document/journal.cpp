@@ -1,3 +1,7 @@
+// Header-only: the reader needs no library for it.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "app/document/journal.h"
 
 #include <dirent.h>
@@ -5,7 +9,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +23,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'K', 'E', 'S', 'T', 'O', 'J', 'N', 'L'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr const char* kSuffix = ".journal";
 constexpr const char* kNewDocument = "new-document";
 // Bytes of a journal's readable name part.
@@ -46,8 +49,24 @@ constexpr uint8_t kLastChangeKind = static_cast<uint8_t>(JournalKind::undo);
 
 constexpr uint8_t flagSnapshot = 1;
 
-uint32_t crcOf(uint32_t crc, const void* data, size_t n) {
-    return static_cast<uint32_t>(crc32_z(crc, static_cast<const Bytef*>(data), n));
+// The journal's checksums: the low 32 bits of XXH3 over the bytes given, in
+// order. A fraction of a CRC-32's cost per byte, which the first change
+// after an open pays over the whole text.
+class Checksum {
+public:
+    Checksum() { XXH3_64bits_reset(&state_); }
+    Checksum& add(const void* data, size_t n) {
+        XXH3_64bits_update(&state_, data, n);
+        return *this;
+    }
+    uint32_t value() const { return static_cast<uint32_t>(XXH3_64bits_digest(&state_)); }
+
+private:
+    XXH3_state_t state_;
+};
+
+uint32_t checksumOf(const void* data, size_t n) {
+    return static_cast<uint32_t>(XXH3_64bits(data, n));
 }
 
 void putU32(std::string& out, uint32_t v) {
@@ -78,8 +97,11 @@ bool putRecord(std::string& out, uint8_t kind, int32_t a, int32_t b, int32_t c, 
     putU32(out, static_cast<uint32_t>(c));
     putText(out, s1);
     putText(out, s2);
-    uint32_t crc = crcOf(0, out.data() + start, 4);
-    setU32(out, start + 4, crcOf(crc, out.data() + start + kRecordHead, static_cast<size_t>(n)));
+    setU32(out, start + 4,
+           Checksum()
+               .add(out.data() + start, 4)
+               .add(out.data() + start + kRecordHead, static_cast<size_t>(n))
+               .value());
     return true;
 }
 
@@ -129,7 +151,7 @@ std::string header(const JournalBase& base, const std::string& document, int64_t
     putU32(out, kVersion);
     putU32(out, static_cast<uint32_t>(body.size()));
     out += body;
-    putU32(out, crcOf(0, out.data(), out.size()));
+    putU32(out, checksumOf(out.data(), out.size()));
     return out;
 }
 
@@ -174,7 +196,7 @@ std::string nameFor(const std::string& documentPath) {
         if (!plain) c = '_';
     }
     char hash[9];
-    std::snprintf(hash, sizeof hash, "%08x", crcOf(0, absolute.data(), absolute.size()));
+    std::snprintf(hash, sizeof hash, "%08x", checksumOf(absolute.data(), absolute.size()));
     return tail + "-" + hash + kSuffix;
 }
 
@@ -367,7 +389,7 @@ size_t parseHeader(const std::string& bytes, JournalContents* out, bool* snapsho
     }
     size_t end = sizeof kMagic + 8 + n;
     Reader crc{bytes.data() + end, 4, true};
-    if (crc.u32() != crcOf(0, bytes.data(), end)) {
+    if (crc.u32() != checksumOf(bytes.data(), end)) {
         *why = "its header is damaged";
         return 0;
     }
@@ -431,17 +453,17 @@ bool JournalBase::ofFile(const std::string& path, JournalBase* out) {
         b.newDocument = false;
         b.path = absolutePath(path);
         b.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-        uint32_t crc = 0;
+        Checksum crc;
         char buf[65536];
         for (;;) {
             ssize_t n = read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) ok = false;
             if (n <= 0) break;
-            crc = crcOf(crc, buf, static_cast<size_t>(n));
+            crc.add(buf, static_cast<size_t>(n));
             b.size += static_cast<uint64_t>(n);
         }
-        b.crc = crc;
+        b.crc = crc.value();
     }
     int saved = errno;
     ::close(fd);
@@ -728,7 +750,7 @@ bool readJournal(const std::string& path, JournalContents* out, std::string* why
         uint32_t sum = head.u32();
         if (n < kPayloadFixed || n > bytes.size() - at - kRecordHead) break;
         const char* payload = bytes.data() + at + kRecordHead;
-        if (crcOf(crcOf(0, bytes.data() + at, 4), payload, n) != sum) break;
+        if (Checksum().add(bytes.data() + at, 4).add(payload, n).value() != sum) break;
         Reader r{payload, n, true};
         auto kind = static_cast<uint8_t>(r.bytes(1));
         int32_t a = r.i32(), b = r.i32(), cc = r.i32();

@@ -3,7 +3,7 @@
 // or an empty battery loses nothing that was typed.
 //
 // A journal starts from a base, the file the document was read from or
-// last saved to (its path, size, modification time and CRC-32 of its
+// last saved to (its path, size, modification time and checksum of its
 // bytes), or a new document; optionally from a snapshot of the text, with
 // the undo history and the clean mark, which makes it stand on its own
 // whatever became of the file. Then come the changes, grouped by command:
@@ -19,14 +19,14 @@
 // document neither writes into it nor offers it for recovery.
 //
 // The file, all integers little-endian:
-//   header:  "KESTOJNL", u32 version (1), u32 n, then n bytes:
+//   header:  "KESTOJNL", u32 version (2), u32 n, then n bytes:
 //            u8 base (0 new document, 1 file), u8 flags (1: a snapshot
-//            follows), u64 size, i64 modification time in ns, u32 CRC-32
+//            follows), u64 size, i64 modification time in ns, u32 checksum
 //            of the base's bytes, i64 creation time (ns since the epoch),
 //            u32 length + bytes of the document's absolute path (its file's
 //            when the base is a file; "" for a document never named); then
-//            u32 CRC-32 of everything before it.
-//   records: u32 n, u32 CRC-32 of (the four bytes of n and the payload),
+//            u32 checksum of everything before it.
+//   records: u32 n, u32 checksum of (the four bytes of n and the payload),
 //            then the n-byte payload: u8 kind, i32 a, i32 b, i32 c,
 //            u32 length + bytes of text, u32 length + bytes of newText.
 //            A snapshot is snapshotLines records (b lines, text holding each
@@ -100,7 +100,7 @@ struct JournalBase {
     std::string path;  // absolute; empty for a new document
     uint64_t size = 0;
     int64_t mtimeNs = 0;
-    uint32_t crc = 0;  // CRC-32 of the file's bytes
+    uint32_t crc = 0;  // checksum of the file's bytes
 
     // The base of the file at path as it is on disk now (reads it whole).
     // False with errno when it cannot be read.
