@@ -1,7 +1,5 @@
 // Header-only: the reader needs no library for it.
 #define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include "app/document/journal.h"
 
 #include <dirent.h>
@@ -9,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -576,7 +575,10 @@ JournalStatus Journal::write(const std::string& documentPath, const JournalBase&
     bool synced = fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
     if (!synced) why = errorText("Can't write the journal " + folder() + "/" + name);
     if (fd_ >= 0) ::close(fd_);
-    if (!name_.empty() && name_ != name) unlinkat(dir, name_.c_str(), 0);
+    if (!name_.empty() && name_ != name) {
+        unlinkat(dir, name_.c_str(), 0);
+        unlinkat(dir, (name_ + ".copy").c_str(), 0);
+    }
     fd_ = fd;
     name_ = name;
     path_ = folder() + "/" + name;
@@ -645,7 +647,53 @@ bool Journal::wantsCompaction(uint64_t documentBytes) const {
     return fd_ >= 0 && !off_ && size_ > std::max(2 * documentBytes, floor_);
 }
 
+std::string Journal::copyPathFor(const std::string& journalPath) { return journalPath + ".copy"; }
+
+void waitForCopy(const std::string& journalPath) {
+    std::string copy = Journal::copyPathFor(journalPath);
+    std::string folder = folderOf(copy);
+    std::string staging = folder + "/." + copy.substr(folder.size() + 1) + ".new";
+    // A child of the editor that was killed may still be writing it; it
+    // takes a moment, and a few seconds at most bound the wait.
+    for (int tries = 0; tries < 5000; ++tries) {
+        int fd = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) fd = open(staging.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return;
+        bool busy = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        if (!busy) return;
+        usleep(1000);
+    }
+}
+
+bool Journal::writeCopy(const JournalSnapshot& snapshot) const {
+    if (fd_ < 0 || dirFd_ < 0) return false;
+    std::string name = name_ + ".copy";
+    std::string staging = "." + name + ".new";
+    unlinkat(dirFd_, staging.c_str(), 0);
+    int fd =
+        openat(dirFd_, staging.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    // Held until the copy is whole under its name: a next start waits for
+    // it (waitForCopy) rather than find it half there.
+    flock(fd, LOCK_EX | LOCK_NB);
+    Output out;
+    out.fd = fd;
+    out.buf = header(base_, absolutePath(documentPath_), createdNs_, true);
+    bool fits = writeSnapshot(out, snapshot);
+    out.flush();
+    bool ok = fits && out.ok && (fsync(fd) == 0 || errno == EINVAL || errno == EROFS) &&
+              renameat(dirFd_, staging.c_str(), dirFd_, name.c_str()) == 0;
+    ::close(fd);
+    if (!ok) {
+        unlinkat(dirFd_, staging.c_str(), 0);
+        return false;
+    }
+    return fsync(dirFd_) == 0 || errno == EINVAL || errno == EROFS;
+}
+
 bool Journal::remove() {
+    if (fd_ >= 0) unlinkat(dirFd_, (name_ + ".copy").c_str(), 0);
     bool ok = fd_ < 0 || unlinkat(dirFd_, name_.c_str(), 0) == 0;
     if (ok && fd_ >= 0) fsync(dirFd_);
     if (!ok) error_ = errorText("Can't remove the journal " + path_);
@@ -673,6 +721,7 @@ bool Journal::keepAside(std::string* aside) {
     std::string to = asideName(name_);
     bool ok = renameat(dirFd_, name_.c_str(), dirFd_, to.c_str()) == 0;
     if (ok) {
+        renameat(dirFd_, (name_ + ".copy").c_str(), dirFd_, (to + ".copy").c_str());
         fsync(dirFd_);
         if (aside) *aside = folder() + "/" + to;
     } else {
@@ -697,6 +746,7 @@ bool keepJournalAside(const std::string& path, std::string* aside, std::string* 
         if (why) *why = errorText("Can't keep the journal " + path + " aside");
         return false;
     }
+    rename(Journal::copyPathFor(path).c_str(), Journal::copyPathFor(to).c_str());
     int dir = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

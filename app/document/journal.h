@@ -196,7 +196,18 @@ public:
     JournalStatus reset(const std::string& documentPath, const JournalBase& base,
                         const JournalSnapshot* snapshot = nullptr);
 
-    // Ends the journal and deletes its file (the changes were dropped).
+    // The copy of the text the journal stands on, written beside it
+    // (<journal>.copy) when the journal started without a snapshot: the
+    // same header, then the snapshot, no changes. A new file, synced,
+    // renamed into place, so that it is there whole or not at all. Safe to
+    // call in a child process of the editor: it touches nothing but that
+    // file. False when it could not be written.
+    bool writeCopy(const JournalSnapshot& snapshot) const;
+    // Where writeCopy writes for the journal at path.
+    static std::string copyPathFor(const std::string& journalPath);
+
+    // Ends the journal and deletes its file and its copy (the changes were
+    // dropped).
     bool remove();
     // Ends the journal and renames its file to <name>.declined-<time>, for
     // a person to look at; *aside gets the new path.
@@ -241,6 +252,9 @@ bool readJournal(const std::string& path, JournalContents* out, std::string* why
 // for a person to look at; *aside gets the new path. False, with *why, when
 // it cannot.
 bool keepJournalAside(const std::string& path, std::string* aside, std::string* why);
+// Waits, a few seconds at most, while the copy of the journal at path is
+// still being written (by a child of an editor that was killed).
+void waitForCopy(const std::string& journalPath);
 // Whether a running editor holds the journal at path (it writes there).
 bool journalHeld(const std::string& path);
 

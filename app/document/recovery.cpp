@@ -1,8 +1,12 @@
 #include "app/document/recovery.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <utility>
 
 #include "app/document/textfile.h"
@@ -102,7 +106,8 @@ RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
     doc.savedToFile.connect(sigc::mem_fun(*this, &RecoveryKeeper::onSaved));
 }
 
-RecoveryKeeper::~RecoveryKeeper() = default;
+// A copy under way is let finish: the journal is left for the next start.
+RecoveryKeeper::~RecoveryKeeper() { reapCopy(true); }
 
 // Following the document.
 
@@ -123,11 +128,48 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
         snap.history = &before;
     }
     bytes_ = textBytes(doc_);
-    JournalStatus s = journal_.start(name, baseOf(name), &snap);
+    JournalStatus s = journal_.start(name, baseOf(name), nullptr);
     // Said once; tried again after the next save or open, not at every
     // change of this text.
     failed_ = s != JournalStatus::written;
     report(s);
+    if (!failed_) startCopy(snap);
+}
+
+void RecoveryKeeper::startCopy(const JournalSnapshot& snapshot) {
+    stopCopy();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Nothing but the copy: no handler, no buffer of the parent's runs.
+        _exit(journal_.writeCopy(snapshot) ? 0 : 1);
+    }
+    if (pid < 0) {
+        report(journal_.compact(snapshot));
+        return;
+    }
+    copyChild_ = pid;
+}
+
+void RecoveryKeeper::reapCopy(bool wait) {
+    if (copyChild_ < 0) return;
+    int status = 0;
+    pid_t got;
+    do {
+        got = waitpid(copyChild_, &status, wait ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return;
+    copyChild_ = -1;
+    bool ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The text as it is now, with its history, in the journal itself.
+    if (!ok && journal_.isOpen()) report(journal_.compact(snapshot()));
+}
+
+void RecoveryKeeper::stopCopy() {
+    if (copyChild_ < 0) return;
+    kill(copyChild_, SIGKILL);
+    while (waitpid(copyChild_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    copyChild_ = -1;
 }
 
 void RecoveryKeeper::onChanging(size_t first, size_t count) {
@@ -280,6 +322,7 @@ void RecoveryKeeper::dropQueued() {
 }
 
 void RecoveryKeeper::endJournal() {
+    stopCopy();
     if (journal_.isOpen()) journal_.remove();
     dropQueued();
     unpaired_ = changed_ = failed_ = false;
@@ -324,6 +367,7 @@ void RecoveryKeeper::commit() {
 }
 
 void RecoveryKeeper::commitNow() {
+    reapCopy(false);
     if (!journal_.isOpen()) {
         staged_.clear();
         stagedBytes_ = 0;
@@ -361,7 +405,18 @@ void RecoveryKeeper::report(JournalStatus s) {
 std::string RecoveryKeeper::leftJournal() const {
     std::string path = Journal::pathFor(doc_.fileName());
     if (journal_.isOpen() && journal_.path() == path) return std::string();
-    return exists(path) ? path : std::string();
+    if (!exists(path)) return std::string();
+    // An editor killed as its journal began, before the first change was
+    // written and the copy made, left a journal that holds nothing: it goes
+    // without a question.
+    JournalContents c;
+    std::string why;
+    if (readJournal(path, &c, &why) && !c.hasSnapshot && c.commands.empty() &&
+        !exists(Journal::copyPathFor(path))) {
+        unlink(path.c_str());
+        return std::string();
+    }
+    return path;
 }
 
 bool RecoveryKeeper::keepAside(const std::string& path, std::string* aside) {
@@ -374,6 +429,21 @@ bool RecoveryKeeper::keepAside(const std::string& path, std::string* aside) {
 bool RecoveryKeeper::recover(const std::string& path, Result* out, std::string* why) {
     JournalContents c;
     if (!readJournal(path, &c, why)) return false;
+    if (!c.hasSnapshot) {
+        // The copy a child wrote beside it: the text and history the
+        // journal's changes apply to, whatever became of the file.
+        JournalContents copy;
+        std::string ignored;
+        waitForCopy(path);
+        if (readJournal(Journal::copyPathFor(path), &copy, &ignored, &c.documentPath) &&
+            copy.hasSnapshot && copy.createdNs == c.createdNs && copy.base == c.base) {
+            c.hasSnapshot = true;
+            c.lines = std::move(copy.lines);
+            c.history = std::move(copy.history);
+            c.cleanDepth = copy.cleanDepth;
+            c.snapshotRow = copy.snapshotRow;
+        }
+    }
     bool onFile = !c.base.newDocument && c.base.stillOnDisk();
     std::string refused = "The journal " + path + " is refused: ";
     // The text the changes apply to, replayed on a document of its own so

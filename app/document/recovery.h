@@ -131,6 +131,16 @@ private:
     // snapshot instead.
     void lose() { unpaired_ = true; }
     void report(JournalStatus s);
+    // Writes the copy of the text the journal stands on from a child
+    // process, which has the text as it is now (copy on write): the first
+    // change costs a fork rather than a write of the whole text. Without a
+    // child the journal takes the copy itself.
+    void startCopy(const JournalSnapshot& snapshot);
+    // Reaps the child once it has ended (wait: waits for it); a copy that
+    // failed is made good by writing the text into the journal.
+    void reapCopy(bool wait);
+    // Ends the child's copy unfinished (the journal goes).
+    void stopCopy();
     // commit, which may run out of memory.
     void commitNow();
     // Forgets the changes followed and not yet written.
@@ -162,6 +172,8 @@ private:
     // A commit ran out of memory and said so; said again only after one
     // that did not.
     bool memoryShort_ = false;
+    // The child writing the journal's copy, or -1.
+    int copyChild_ = -1;
     int lastRow_ = -1;
     // The document's size in bytes (lines and their ends) while the
     // journal is open, for the compaction's threshold.

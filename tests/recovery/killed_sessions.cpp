@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
     // which shares its files, still holds the journal's lock a moment.
     for (const std::string& j : journals) {
         int fd = open(j.c_str(), O_RDONLY);
-        for (int tries = 0; fd >= 0 && tries < 1000 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries)
+        for (int tries = 0; fd >= 0 && tries < 20000 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries)
             usleep(1000);
         if (fd >= 0) close(fd);
     }
@@ -325,6 +325,17 @@ int main(int argc, char** argv) {
     if (variant == 1 && !journals.empty()) {
         std::ofstream(journals[0], std::ios::binary | std::ios::app)
             << std::string("\x30\x00\x00\x00\x12\x34", 2 + static_cast<size_t>(pick(5)));
+    }
+    // Killed as its journal began, before the first change was written and
+    // its copy made: the journal holds nothing, and the next start opens
+    // the file as it is, without a question.
+    bool holdsNothing = false;
+    if (!journals.empty()) {
+        JournalContents left;
+        std::string why;
+        holdsNothing = readJournal(journals[0], &left, &why) && !left.hasSnapshot &&
+                       left.commands.empty() &&
+                       access(Journal::copyPathFor(journals[0]).c_str(), F_OK) != 0;
     }
     bool changedBase = variant == 2 && !journals.empty();
     if (changedBase) std::ofstream(dir + "/run/doc.txt", std::ios::app) << "changed on disk\n";
@@ -341,6 +352,10 @@ int main(int argc, char** argv) {
         if (emu::openUi() == "message") emu::command("dismiss");
     }
     std::vector<std::string> got = rows();
+    // The file as saved, which is the last acknowledged text, and the line
+    // the change on disk added to it.
+    if (holdsNothing && changedBase && !got.empty() && got.back() == "changed on disk")
+        got.pop_back();
     // Two states of one text (a row typed over with its own text) differ in
     // their history: what one more Undo gives tells them apart.
     bool canUndo = !view().document.undoStack().empty();
@@ -367,7 +382,7 @@ int main(int argc, char** argv) {
                                           canUndo == at.canUndo && gotUndone == at.undone)))
             match = static_cast<int>(k);
     }
-    if (!asked && !journals.empty()) {
+    if (!asked && !journals.empty() && !holdsNothing) {
         std::string said;
         for (const std::string& l : emu::trace())
             if (l.rfind("Message ", 0) == 0) said = l;

@@ -26,8 +26,12 @@ std::vector<std::string> textOf(const Document& d) {
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> out;
     if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') out.push_back(e->d_name);
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            // The copies beside their journals are not journals.
+            bool copy = name.size() > 5 && name.compare(name.size() - 5, 5, ".copy") == 0;
+            if (name[0] != '.' && !copy) out.push_back(name);
+        }
         closedir(d);
     }
     std::sort(out.begin(), out.end());
