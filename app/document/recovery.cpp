@@ -107,7 +107,11 @@ RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
 }
 
 // A copy under way is let finish: the journal is left for the next start.
-RecoveryKeeper::~RecoveryKeeper() { reapCopy(true); }
+// Nothing is said any more: those told may be gone already.
+RecoveryKeeper::~RecoveryKeeper() {
+    while (copyChild_ >= 0 && waitpid(copyChild_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
 
 // Following the document.
 
