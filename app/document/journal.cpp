@@ -693,7 +693,11 @@ bool Journal::writeCopy(const JournalSnapshot& snapshot) const {
 }
 
 bool Journal::remove() {
-    if (fd_ >= 0) unlinkat(dirFd_, (name_ + ".copy").c_str(), 0);
+    if (fd_ >= 0) {
+        unlinkat(dirFd_, (name_ + ".copy").c_str(), 0);
+        // A copy whose writer was stopped half way.
+        unlinkat(dirFd_, ("." + name_ + ".copy.new").c_str(), 0);
+    }
     bool ok = fd_ < 0 || unlinkat(dirFd_, name_.c_str(), 0) == 0;
     if (ok && fd_ >= 0) fsync(dirFd_);
     if (!ok) error_ = errorText("Can't remove the journal " + path_);
