@@ -654,8 +654,8 @@ void waitForCopy(const std::string& journalPath) {
     std::string folder = folderOf(copy);
     std::string staging = folder + "/." + copy.substr(folder.size() + 1) + ".new";
     // A child of the editor that was killed may still be writing it; it
-    // takes a moment, and a few seconds at most bound the wait.
-    for (int tries = 0; tries < 5000; ++tries) {
+    // takes a moment, and a busy disk seconds; half a minute bounds it.
+    for (int tries = 0; tries < 30000; ++tries) {
         int fd = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) fd = open(staging.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return;
@@ -666,17 +666,23 @@ void waitForCopy(const std::string& journalPath) {
     }
 }
 
-bool Journal::writeCopy(const JournalSnapshot& snapshot) const {
-    if (fd_ < 0 || dirFd_ < 0) return false;
-    std::string name = name_ + ".copy";
-    std::string staging = "." + name + ".new";
+int Journal::openCopy() const {
+    if (fd_ < 0 || dirFd_ < 0) return -1;
+    std::string staging = "." + name_ + ".copy.new";
     unlinkat(dirFd_, staging.c_str(), 0);
     int fd =
         openat(dirFd_, staging.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     // Held until the copy is whole under its name: a next start waits for
     // it (waitForCopy) rather than find it half there.
     flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+bool Journal::finishCopy(int fd, const JournalSnapshot& snapshot) const {
+    if (fd < 0) return false;
+    std::string name = name_ + ".copy";
+    std::string staging = "." + name + ".new";
     Output out;
     out.fd = fd;
     out.buf = header(base_, absolutePath(documentPath_), createdNs_, true);
@@ -693,12 +699,14 @@ bool Journal::writeCopy(const JournalSnapshot& snapshot) const {
 }
 
 bool Journal::remove() {
+    // The journal first: a kill in between leaves no journal without the
+    // copy it stands on.
+    bool ok = fd_ < 0 || unlinkat(dirFd_, name_.c_str(), 0) == 0;
     if (fd_ >= 0) {
         unlinkat(dirFd_, (name_ + ".copy").c_str(), 0);
         // A copy whose writer was stopped half way.
         unlinkat(dirFd_, ("." + name_ + ".copy.new").c_str(), 0);
     }
-    bool ok = fd_ < 0 || unlinkat(dirFd_, name_.c_str(), 0) == 0;
     if (ok && fd_ >= 0) fsync(dirFd_);
     if (!ok) error_ = errorText("Can't remove the journal " + path_);
     close();

@@ -198,12 +198,15 @@ public:
 
     // The copy of the text the journal stands on, written beside it
     // (<journal>.copy) when the journal started without a snapshot: the
-    // same header, then the snapshot, no changes. A new file, synced,
-    // renamed into place, so that it is there whole or not at all. Safe to
-    // call in a child process of the editor: it touches nothing but that
-    // file. False when it could not be written.
-    bool writeCopy(const JournalSnapshot& snapshot) const;
-    // Where writeCopy writes for the journal at path.
+    // same header, then the snapshot, no changes. openCopy makes and locks
+    // its file (-1 when it cannot); finishCopy writes it, syncs it, renames
+    // it into place, so that it is there whole or not at all, and closes
+    // fd. finishCopy may run in a child process of the editor, the file
+    // opened and locked before the fork, so that a next start sees it being
+    // written from the first moment: it touches nothing but that file.
+    int openCopy() const;
+    bool finishCopy(int fd, const JournalSnapshot& snapshot) const;
+    // Where the copy of the journal at path is.
     static std::string copyPathFor(const std::string& journalPath);
 
     // Ends the journal and deletes its file and its copy (the changes were
@@ -252,7 +255,7 @@ bool readJournal(const std::string& path, JournalContents* out, std::string* why
 // for a person to look at; *aside gets the new path. False, with *why, when
 // it cannot.
 bool keepJournalAside(const std::string& path, std::string* aside, std::string* why);
-// Waits, a few seconds at most, while the copy of the journal at path is
+// Waits, half a minute at most, while the copy of the journal at path is
 // still being written (by a child of an editor that was killed).
 void waitForCopy(const std::string& journalPath);
 // Whether a running editor holds the journal at path (it writes there).

@@ -96,12 +96,25 @@ uint64_t textBytes(const Document& doc) {
 RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
                                std::function<void(const std::string&)> tell)
     : doc_(doc), currentRow_(std::move(currentRow)), tell_(std::move(tell)) {
-    doc.changing.connect(sigc::mem_fun(*this, &RecoveryKeeper::onChanging));
-    doc.changed.connect(sigc::mem_fun(*this, &RecoveryKeeper::onChanged));
-    doc.inserted.connect(sigc::mem_fun(*this, &RecoveryKeeper::onInserted));
-    doc.removed.connect(sigc::mem_fun(*this, &RecoveryKeeper::onRemoved));
-    doc.recorded.connect(sigc::mem_fun(*this, &RecoveryKeeper::onRecorded));
-    doc.undoing.connect(sigc::mem_fun(*this, &RecoveryKeeper::onUndoing));
+    // The observers never throw into the document: out of memory while
+    // following a change, the command is written as the whole text when it
+    // ends.
+    auto following = [this](auto follow) {
+        return [this, follow](auto... args) {
+            try {
+                (this->*follow)(args...);
+            } catch (const std::bad_alloc&) {
+                dropQueued();
+                lose();
+            }
+        };
+    };
+    doc.changing.connect(sigc::track_obj(following(&RecoveryKeeper::onChanging), *this));
+    doc.changed.connect(sigc::track_obj(following(&RecoveryKeeper::onChanged), *this));
+    doc.inserted.connect(sigc::track_obj(following(&RecoveryKeeper::onInserted), *this));
+    doc.removed.connect(sigc::track_obj(following(&RecoveryKeeper::onRemoved), *this));
+    doc.recorded.connect(sigc::track_obj(following(&RecoveryKeeper::onRecorded), *this));
+    doc.undoing.connect(sigc::track_obj(following(&RecoveryKeeper::onUndoing), *this));
     doc.reset.connect(sigc::mem_fun(*this, &RecoveryKeeper::onReset));
     doc.savedToFile.connect(sigc::mem_fun(*this, &RecoveryKeeper::onSaved));
 }
@@ -142,11 +155,13 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
 
 void RecoveryKeeper::startCopy(const JournalSnapshot& snapshot) {
     stopCopy();
-    pid_t pid = fork();
+    int fd = journal_.openCopy();
+    pid_t pid = fd < 0 ? -1 : fork();
     if (pid == 0) {
         // Nothing but the copy: no handler, no buffer of the parent's runs.
-        _exit(journal_.writeCopy(snapshot) ? 0 : 1);
+        _exit(journal_.finishCopy(fd, snapshot) ? 0 : 1);
     }
+    if (fd >= 0) ::close(fd);
     if (pid < 0) {
         report(journal_.compact(snapshot));
         return;
@@ -177,10 +192,6 @@ void RecoveryKeeper::stopCopy() {
 }
 
 void RecoveryKeeper::onChanging(size_t first, size_t count) {
-    following([&] { onChangingNow(first, count); });
-}
-
-void RecoveryKeeper::onChangingNow(size_t first, size_t count) {
     if (replaying_ || inUndo_) return;
     beginChange();
     before_.clear();
@@ -189,10 +200,6 @@ void RecoveryKeeper::onChangingNow(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onChanged(size_t first, size_t count) {
-    following([&] { onChangedNow(first, count); });
-}
-
-void RecoveryKeeper::onChangedNow(size_t first, size_t count) {
     if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count && first + k < doc_.size(); ++k) {
         std::string_view now = doc_.text(first + k);
@@ -203,10 +210,6 @@ void RecoveryKeeper::onChangedNow(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onInserted(size_t at, size_t count) {
-    following([&] { onInsertedNow(at, count); });
-}
-
-void RecoveryKeeper::onInsertedNow(size_t at, size_t count) {
     if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count; ++k) {
         std::string_view now = doc_.text(at + k);
@@ -217,10 +220,6 @@ void RecoveryKeeper::onInsertedNow(size_t at, size_t count) {
 }
 
 void RecoveryKeeper::onRemoved(size_t first, size_t count) {
-    following([&] { onRemovedNow(first, count); });
-}
-
-void RecoveryKeeper::onRemovedNow(size_t first, size_t count) {
     if (replaying_ || inUndo_) return;
     for (size_t k = 0; k < count; ++k) {
         std::string old = k < before_.size() ? std::move(before_[k]) : std::string();
@@ -232,10 +231,6 @@ void RecoveryKeeper::onRemovedNow(size_t first, size_t count) {
 }
 
 void RecoveryKeeper::onRecorded(const UndoRecord& r) {
-    following([&] { onRecordedNow(r); });
-}
-
-void RecoveryKeeper::onRecordedNow(const UndoRecord& r) {
     if (replaying_ || inUndo_) return;
     JournalChange c;
     bool rowChange = r.kind == undoEdit || r.kind == undoInsert || r.kind == undoDelete;
@@ -285,10 +280,6 @@ void RecoveryKeeper::pair() {
 }
 
 void RecoveryKeeper::onUndoing(bool begins) {
-    following([&] { onUndoingNow(begins); });
-}
-
-void RecoveryKeeper::onUndoingNow(bool begins) {
     if (replaying_) return;
     if (!begins) {
         inUndo_ = false;
@@ -326,8 +317,12 @@ void RecoveryKeeper::dropQueued() {
 }
 
 void RecoveryKeeper::endJournal() {
-    stopCopy();
+    // The journal goes first: killed at any point of this, the editor
+    // leaves a journal with its copy under way, or none.
+    std::string copy = journal_.isOpen() ? Journal::copyPathFor(journal_.path()) : std::string();
     if (journal_.isOpen()) journal_.remove();
+    stopCopy();
+    if (!copy.empty()) unlink(copy.c_str());
     dropQueued();
     unpaired_ = changed_ = failed_ = false;
     lastRow_ = -1;

@@ -92,30 +92,12 @@ private:
         std::string text;  // edit, insert: the new text; remove: the old one
     };
 
-    // The observers never throw into the document: out of memory while
-    // following a change, the command is written as the whole text when it
-    // ends (following runs f so).
-    template <typename F>
-    void following(F f) {
-        try {
-            f();
-        } catch (const std::bad_alloc&) {
-            dropQueued();
-            lose();
-        }
-    }
     void onChanging(size_t first, size_t count);
     void onChanged(size_t first, size_t count);
     void onInserted(size_t at, size_t count);
     void onRemoved(size_t first, size_t count);
     void onRecorded(const UndoRecord& r);
     void onUndoing(bool begins);
-    void onChangingNow(size_t first, size_t count);
-    void onChangedNow(size_t first, size_t count);
-    void onInsertedNow(size_t at, size_t count);
-    void onRemovedNow(size_t first, size_t count);
-    void onRecordedNow(const UndoRecord& r);
-    void onUndoingNow(bool begins);
     void onReset();
     void onSaved();
 
