@@ -80,6 +80,16 @@ protected:
         return next.recover(left, result, why);
     }
 
+    // recover, failing with the reason it gives.
+    ::testing::AssertionResult recoverInto(Document& into,
+                                           RecoveryKeeper::Result* result = nullptr) {
+        RecoveryKeeper::Result unused;
+        std::string why;
+        if (!recover(into, result ? result : &unused, &why))
+            return ::testing::AssertionFailure() << why;
+        return ::testing::AssertionSuccess();
+    }
+
     Document doc;
     std::unique_ptr<RecoveryKeeper> keeper;
     int row = 0;
@@ -157,8 +167,7 @@ TEST_F(RecoveryKeeperTest, ReplayGivesBackTheTextTheHistoryAndTheRow) {
         }
         Document back;
         RecoveryKeeper::Result result;
-        std::string why;
-        ASSERT_TRUE(recover(back, &result, &why)) << why;
+        ASSERT_TRUE(recoverInto(back, &result));
         EXPECT_EQ(textOf(back), textOf(doc));
         EXPECT_TRUE(sameHistory(back.undoStack(), doc.undoStack()));
         // A mark above the history is reached no more than none is.
@@ -235,8 +244,7 @@ TEST_F(RecoveryKeeperTest, AFileChangedSinceGivesANewDocument) {
     writeFile("doc.txt", "a\nb\nwritten elsewhere\n");
     Document back;
     RecoveryKeeper::Result result;
-    std::string why;
-    ASSERT_TRUE(recover(back, &result, &why)) << why;
+    ASSERT_TRUE(recoverInto(back, &result));
     EXPECT_TRUE(result.baseChanged);
     EXPECT_EQ(textOf(back), (std::vector<std::string>{"A", "b"}));
     EXPECT_EQ(back.fileName(), "");
@@ -343,9 +351,7 @@ TEST_F(RecoveryKeeperTest, AChangeOfTheWholeTextIsWrittenAsTheTextAndRecovers) {
     doc.rewrite(0, doc.size(), [](const std::string& s) { return s + "!"; });
     keeper->commit();
     Document back;
-    RecoveryKeeper::Result result;
-    std::string why;
-    ASSERT_TRUE(recover(back, &result, &why)) << why;
+    ASSERT_TRUE(recoverInto(back));
     EXPECT_EQ(textOf(back), textOf(doc));
     ASSERT_TRUE(back.undo());
     EXPECT_EQ(back.string(1), "line 1");
@@ -424,9 +430,7 @@ TEST_F(RecoveryKeeperTest, MemoryThatRunsOutNeverLeavesTheJournalBehindTheText) 
         }
         EXPECT_TRUE(told.empty());
         Document back;
-        RecoveryKeeper::Result result;
-        std::string why;
-        ASSERT_TRUE(recover(back, &result, &why)) << why;
+        ASSERT_TRUE(recoverInto(back));
         EXPECT_EQ(textOf(back), textOf(doc));
         EXPECT_TRUE(sameHistory(back.undoStack(), doc.undoStack()));
         if (!failed) break;
@@ -460,8 +464,6 @@ TEST_F(RecoveryKeeperTest, ASecondEditorOnTheSameFileLeavesTheFirstOnesJournal) 
     doc.record(undoEdit, 1, 0, "b");
     keeper->commit();
     Document back;
-    RecoveryKeeper::Result result;
-    std::string why;
-    ASSERT_TRUE(recover(back, &result, &why)) << why;
+    ASSERT_TRUE(recoverInto(back));
     EXPECT_EQ(textOf(back), textOf(doc));
 }
