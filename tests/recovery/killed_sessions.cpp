@@ -233,6 +233,18 @@ int main(int argc, char** argv) {
         s.doneAt.push_back(s.after.size() - 1);
     }
     std::vector<std::string> generated = emu::trace();
+    // The trace played in process, each line's state marked, for a failing
+    // seed's folder.
+    {
+        std::ofstream out(dir + "/played");
+        size_t k = 0;
+        for (size_t i = 0; i <= generated.size(); ++i) {
+            for (; k < s.after.size() && s.after[k].traceEnd == i; ++k)
+                out << "-- state " << k << ", row " << s.after[k].row << ", after "
+                    << (k == 0 ? std::string("the start") : s.script[k - 1]) << "\n";
+            if (i < generated.size()) out << generated[i] << "\n";
+        }
+    }
     resetKesto();
     std::string script;
     for (const std::string& l : s.script) script += l + "\n";
@@ -376,6 +388,13 @@ int main(int argc, char** argv) {
     for (size_t c = 0; c < s.doneAt.size() && to < from; ++c)
         if (s.doneAt[c] >= from) to = s.doneAt[c];
     if (to < from) to = from;
+    // The line the kill landed in may have written its journal before its
+    // first trace line: the window reaches the first line whose trace was
+    // not all read.
+    size_t inProgress = from;
+    while (inProgress + 1 < s.after.size() && s.after[inProgress].traceEnd <= traced.size())
+        ++inProgress;
+    to = std::max(to, inProgress);
     for (size_t k = from; k <= to && match < 0; ++k) {
         const State& at = s.after[k];
         if (got == at.rows && (!asked || (view().selectedIndex() == at.row &&

@@ -8,7 +8,8 @@
 # next start recovers. Each runs as nobody in a folder of its own (the
 # sessions save with the quick key and autosave only, into that folder). A
 # seed that fails leaves its folder as FAULTS/SEED: the session script, the
-# trace of the killed run and its state folder with the journal.
+# trace of the killed run, its state folder with the journal, and the trace
+# played in process with the state after each script line (played).
 # With KESTO_RUN_WITH set (a command and its arguments, split at blanks,
 # such as qemu-arm for an ARM build), both programs run through it.
 # Exits 0 when every seed passed, 1 when one failed, and 77 (skipped)
