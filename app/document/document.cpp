@@ -65,9 +65,10 @@ void Document::erase(size_t first, size_t count) {
     removed.emit(first, count);
 }
 
-void Document::replace(LineStore&& lines, const std::string& fileName) {
+void Document::replace(LineStore&& lines, const std::string& fileName, const FileStamp& stamp) {
     lines_ = std::move(lines);
     fileName_ = fileName;
+    fileStamp_ = stamp;
     for (RowRef* r : refs_) *r = RowRef();
     // The records name positions in the text that is gone.
     undoStack_.clear();
@@ -460,8 +461,9 @@ void Document::undoRowGroup(const UndoRecord& group) {
 
 void Document::lineEditOpened() { modified_ = true; }
 
-void Document::saved(const std::string& path, Save how) {
+void Document::saved(const std::string& path, Save how, const FileStamp& stamp) {
     fileName_ = path;
+    fileStamp_ = stamp;
     // The file holds this text now, whichever save wrote it: Undo back to
     // here is the file's text again.
     cleanDepth_ = undoStack_.size();
@@ -471,5 +473,6 @@ void Document::saved(const std::string& path, Save how) {
 
 void Document::fileOverwritten() {
     modified_ = true;
+    fileStamp_ = FileStamp();
     cleanDepth_ = noCleanDepth;
 }

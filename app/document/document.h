@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document/filestamp.h"
 #include "app/document/linestore.h"
 #include "app/document/undorecord.h"
 
@@ -66,7 +67,9 @@ public:
     void erase(size_t first, size_t count);
     // The text becomes lines, read from fileName (empty: none): a text of
     // its own, with no history, which its file holds. modified stays.
-    void replace(LineStore&& lines, const std::string& fileName);
+    // stamp: what the file held as it was read (when known).
+    void replace(LineStore&& lines, const std::string& fileName,
+                 const FileStamp& stamp = FileStamp());
 
     // The changes with their undo records, for the commands that change
     // many rows at once, so that one Undo takes the whole change back.
@@ -134,8 +137,9 @@ public:
     // text (Undo back to it makes the text the file's again), so that Quit
     // still asks about changes made since the person last saved.
     enum class Save { command, quiet };
-    // The text was written to path.
-    void saved(const std::string& path, Save how);
+    // The text was written to path; stamp: what the file held then (when
+    // known).
+    void saved(const std::string& path, Save how, const FileStamp& stamp = FileStamp());
     // The history's depth at which the text is its file's, or -1 when no
     // Undo brings that text back.
     int64_t cleanDepth() const {
@@ -146,6 +150,10 @@ public:
     void fileOverwritten();
 
     const std::string& fileName() const { return fileName_; }
+    // What the file held when this text was last read from it or written
+    // to it; not known when neither happened or the file was overwritten
+    // since.
+    const FileStamp& fileStamp() const { return fileStamp_; }
 
     // The row line commands act on, or none; kept on its line.
     RowRef currentItem;
@@ -215,6 +223,7 @@ private:
     size_t cleanDepth_ = 0;
     bool modified_ = false;
     std::string fileName_;
+    FileStamp fileStamp_;
     std::vector<RowRef*> refs_;
 
     friend struct DocumentProbe;

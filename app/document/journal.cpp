@@ -1,5 +1,3 @@
-// Header-only: the reader needs no library for it.
-#define XXH_INLINE_ALL
 #include "app/document/journal.h"
 
 #include <dirent.h>
@@ -7,7 +5,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/document/filestamp.h"
 #include "app/safefile.h"
 
 namespace {
@@ -48,25 +46,7 @@ constexpr uint8_t kLastChangeKind = static_cast<uint8_t>(JournalKind::undo);
 
 constexpr uint8_t flagSnapshot = 1;
 
-// The journal's checksums: the low 32 bits of XXH3 over the bytes given, in
-// order. A fraction of a CRC-32's cost per byte, which the first change
-// after an open pays over the whole text.
-class Checksum {
-public:
-    Checksum() { XXH3_64bits_reset(&state_); }
-    Checksum& add(const void* data, size_t n) {
-        XXH3_64bits_update(&state_, data, n);
-        return *this;
-    }
-    uint32_t value() const { return static_cast<uint32_t>(XXH3_64bits_digest(&state_)); }
-
-private:
-    XXH3_state_t state_;
-};
-
-uint32_t checksumOf(const void* data, size_t n) {
-    return static_cast<uint32_t>(XXH3_64bits(data, n));
-}
+uint32_t checksumOf(const void* data, size_t n) { return ByteHash::of(data, n); }
 
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -97,7 +77,7 @@ bool putRecord(std::string& out, uint8_t kind, int32_t a, int32_t b, int32_t c, 
     putText(out, s1);
     putText(out, s2);
     setU32(out, start + 4,
-           Checksum()
+           ByteHash()
                .add(out.data() + start, 4)
                .add(out.data() + start + kRecordHead, static_cast<size_t>(n))
                .value());
@@ -442,40 +422,50 @@ bool JournalBase::ofFile(const std::string& path, JournalBase* out) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    JournalBase b;
     bool ok = fstat(fd, &st) == 0;
     if (ok && !S_ISREG(st.st_mode)) {
         ok = false;
         errno = EINVAL;
     }
-    if (ok) {
-        b.newDocument = false;
-        b.path = absolutePath(path);
-        b.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-        Checksum crc;
-        char buf[65536];
-        for (;;) {
-            ssize_t n = read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ok = false;
-            if (n <= 0) break;
-            crc.add(buf, static_cast<size_t>(n));
-            b.size += static_cast<uint64_t>(n);
-        }
-        b.crc = crc.value();
+    ByteHash hash;
+    uint64_t size = 0;
+    char buf[65536];
+    while (ok) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        hash.add(buf, static_cast<size_t>(n));
+        size += static_cast<uint64_t>(n);
+    }
+    // Grown or cut while it was read: what was read is no base either.
+    FileStamp stamp = ok ? FileStamp::of(st, size, hash) : FileStamp();
+    if (ok && !stamp.known) {
+        ok = false;
+        errno = EAGAIN;
     }
     int saved = errno;
     ::close(fd);
     errno = saved;
-    if (ok) *out = b;
+    if (ok) *out = of(path, stamp);
     return ok;
+}
+
+JournalBase JournalBase::of(const std::string& path, const FileStamp& stamp) {
+    JournalBase b;
+    b.newDocument = false;
+    b.path = absolutePath(path);
+    b.size = stamp.size;
+    b.mtimeNs = stamp.mtimeNs;
+    b.crc = stamp.hash;
+    return b;
 }
 
 bool JournalBase::stillOnDisk() const {
     if (newDocument) return true;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) != size ||
-        int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec != mtimeNs)
+        modifiedNs(st) != mtimeNs)
         return false;
     JournalBase now;
     return ofFile(path, &now) && now.size == size && now.crc == crc;
@@ -812,7 +802,7 @@ bool readJournal(const std::string& path, JournalContents* out, std::string* why
         uint32_t sum = head.u32();
         if (n < kPayloadFixed || n > bytes.size() - at - kRecordHead) break;
         const char* payload = bytes.data() + at + kRecordHead;
-        if (Checksum().add(bytes.data() + at, 4).add(payload, n).value() != sum) break;
+        if (ByteHash().add(bytes.data() + at, 4).add(payload, n).value() != sum) break;
         Reader r{payload, n, true};
         auto kind = static_cast<uint8_t>(r.bytes(1));
         int32_t a = r.i32(), b = r.i32(), cc = r.i32();

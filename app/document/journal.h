@@ -48,6 +48,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document/filestamp.h"
 #include "app/document/linestore.h"
 #include "app/document/undorecord.h"
 
@@ -105,6 +106,8 @@ struct JournalBase {
     // The base of the file at path as it is on disk now (reads it whole).
     // False with errno when it cannot be read.
     static bool ofFile(const std::string& path, JournalBase* out);
+    // The base of the file at path that held what stamp names (stamp known).
+    static JournalBase of(const std::string& path, const FileStamp& stamp);
     // Whether the file is still what this names: the same size, time and
     // bytes. Always true for a new document.
     bool stillOnDisk() const;

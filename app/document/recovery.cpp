@@ -18,13 +18,16 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The base of the document named path: its file, or a new document when it
-// has no file (yet).
-JournalBase baseOf(const std::string& path) {
+// The base of doc: its file as it was read or last saved, or a new
+// document when it has no file (yet). Read again only when that is not
+// known: a file changed on disk since is no base for this text.
+JournalBase baseOf(const Document& doc) {
+    const std::string& path = doc.fileName();
     JournalBase base;
-    if (!path.empty() && JournalBase::ofFile(path, &base)) return base;
-    base = JournalBase();
-    return base;
+    if (path.empty()) return base;
+    if (doc.fileStamp().known) return JournalBase::of(path, doc.fileStamp());
+    if (JournalBase::ofFile(path, &base)) return base;
+    return JournalBase();
 }
 
 // Applies one recorded change to doc, as the command did: the change and
@@ -145,7 +148,7 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
         snap.history = &before;
     }
     bytes_ = textBytes(doc_);
-    JournalStatus s = journal_.start(name, baseOf(name), nullptr);
+    JournalStatus s = journal_.start(name, baseOf(doc_), nullptr);
     // Said once; tried again after the next save or open, not at every
     // change of this text.
     failed_ = s != JournalStatus::written;

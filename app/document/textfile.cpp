@@ -18,7 +18,8 @@ namespace {
 // The lines of the open file fd into sink; false when a read failed. Whole
 // lines go to sink straight from the buffer; only a line that spans two
 // reads is gathered first.
-bool readAll(int fd, const std::function<void(std::string_view)>& sink) {
+bool readAll(int fd, const std::function<void(std::string_view)>& sink, ByteHash* hash,
+             uint64_t* size) {
     std::string line;
     bool pending = false;  // bytes after the last line end
     // Not zeroed: a short file touches only the pages it fills.
@@ -29,6 +30,8 @@ bool readAll(int fd, const std::function<void(std::string_view)>& sink) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
+        if (hash) hash->add(buf.get(), static_cast<size_t>(n));
+        *size += static_cast<uint64_t>(n);
         const char* p = buf.get();
         const char* end = p + n;
         while (p < end) {
@@ -56,7 +59,7 @@ bool readAll(int fd, const std::function<void(std::string_view)>& sink) {
 }  // namespace
 
 bool readTextLines(const std::string& path, const std::function<void(std::string_view)>& sink,
-                   bool ownFileOnly) {
+                   bool ownFileOnly, FileStamp* stamp) {
     // Read as saves write: never through a link another user planted in a
     // shared folder, which would put their choice of file in the document.
     if (!followsNoPlantedLink(path)) return false;
@@ -76,10 +79,12 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
         error = EINVAL;
     else if (ownFileOnly && st.st_uid != geteuid())
         error = EACCES;
+    std::unique_ptr<ByteHash> hash(stamp ? new ByteHash : nullptr);
+    uint64_t size = 0;
     if (!error) {
         try {
             errno = 0;
-            if (!readAll(fd, sink)) error = errno ? errno : EIO;
+            if (!readAll(fd, sink, hash.get(), &size)) error = errno ? errno : EIO;
         } catch (const std::bad_alloc&) {
             error = ENOMEM;
         } catch (const std::length_error&) {
@@ -87,6 +92,10 @@ bool readTextLines(const std::string& path, const std::function<void(std::string
             error = EFBIG;
         }
     }
+    // The time after the last read: a change made while the file was read
+    // shows in it, and the stamp then names no text the file holds.
+    if (!error && stamp)
+        *stamp = fstat(fd, &st) == 0 ? FileStamp::of(st, size, *hash) : FileStamp();
     close(fd);
     errno = error;
     return error == 0;
@@ -103,17 +112,28 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines, boo
 
 bool writeTextLines(const std::string& path, size_t count,
                     const std::function<std::string_view(size_t)>& row, std::string* keptCopy,
-                    bool* unsynced) {
-    return writeFileSafely(
+                    bool* unsynced, FileStamp* stamp) {
+    // The bytes the last pass wrote (a save may write the text twice: to a
+    // copy first, then over the file).
+    std::unique_ptr<ByteHash> hash;
+    uint64_t size = 0;
+    bool ok = writeFileSafely(
         path,
         [&](std::FILE* f) {
+            if (stamp) hash.reset(new ByteHash);
+            size = 0;
             // Lines are gathered into large blocks: one write call per
             // megabyte instead of two per line.
             constexpr size_t kBlock = size_t{1} << 20;
             std::string block;
             block.reserve(kBlock);
+            auto put = [&](const char* data, size_t n) {
+                if (hash) hash->add(data, n);
+                size += n;
+                return std::fwrite(data, 1, n, f) == n;
+            };
             auto flush = [&] {
-                bool ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+                bool ok = put(block.data(), block.size());
                 block.clear();
                 return ok;
             };
@@ -123,8 +143,7 @@ bool writeTextLines(const std::string& path, size_t count,
                     return false;
                 if (s.size() + 1 > kBlock) {
                     // A line larger than a block goes out as it is.
-                    if (std::fwrite(s.data(), 1, s.size(), f) != s.size()) return false;
-                    if (std::fputc('\n', f) == EOF) return false;
+                    if (!put(s.data(), s.size()) || !put("\n", 1)) return false;
                     continue;
                 }
                 block.append(s.data(), s.size());
@@ -133,4 +152,10 @@ bool writeTextLines(const std::string& path, size_t count,
             return block.empty() || flush();
         },
         LinkPolicy::Follow, keptCopy, unsynced);
+    if (ok && stamp) {
+        // The file saved is at path, through the links the save followed.
+        struct stat st;
+        *stamp = stat(path.c_str(), &st) == 0 ? FileStamp::of(st, size, *hash) : FileStamp();
+    }
+    return ok;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document/filestamp.h"
+
 // Reads path line by line into sink. False when path cannot be opened for
 // reading or is not a file, when a read fails part-way or when memory runs
 // out (sink may throw std::bad_alloc, or std::length_error for a line too
@@ -20,8 +22,9 @@
 // as writeFileSafely does not write through one.
 // ownFileOnly: a link at path is not followed and only the user's own file
 // is read (a file in a folder every user writes to).
+// stamp, when given, is set to what was read once the whole file was.
 bool readTextLines(const std::string& path, const std::function<void(std::string_view)>& sink,
-                   bool ownFileOnly = false);
+                   bool ownFileOnly = false, FileStamp* stamp = nullptr);
 // The same into *lines, which is only changed when the whole file was read.
 bool readTextLines(const std::string& path, std::vector<std::string>* lines,
                    bool ownFileOnly = false);
@@ -29,8 +32,11 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines,
 // Writes count rows, row(i) giving each, every one followed by 0x0A,
 // through writeFileSafely: on failure the previous file is left whole, or
 // a whole copy of the text stays at *keptCopy; *unsynced as there.
+// stamp, when given, is set to what the file holds after a save that
+// succeeded (not known when the file cannot be looked at then).
 bool writeTextLines(const std::string& path, size_t count,
                     const std::function<std::string_view(size_t)>& row,
-                    std::string* keptCopy = nullptr, bool* unsynced = nullptr);
+                    std::string* keptCopy = nullptr, bool* unsynced = nullptr,
+                    FileStamp* stamp = nullptr);
 
 #endif

@@ -31,16 +31,18 @@ namespace {
 // The whole file is read into a store of its own before a row changes: a
 // file that cannot be read to its end, or memory that runs out, leaves the
 // document as it was.
-bool readLines(const std::string& path, LineStore& lines) {
-    return readTextLines(path, [&](std::string_view line) { lines.append(line); });
+bool readLines(const std::string& path, LineStore& lines, FileStamp* stamp = nullptr) {
+    return readTextLines(
+        path, [&](std::string_view line) { lines.append(line); }, false, stamp);
 }
 
 }  // namespace
 
 bool MainScreen::openFile(const std::string& path) {
     LineStore lines;
-    if (!readLines(path, lines)) return false;
-    textDisplay.document.replace(std::move(lines), path);
+    FileStamp stamp;
+    if (!readLines(path, lines, &stamp)) return false;
+    textDisplay.document.replace(std::move(lines), path, stamp);
     return true;
 }
 
@@ -74,14 +76,15 @@ bool MainScreen::saveFile(const std::string& path, Document::Save how) {
     Document& doc = textDisplay.document;
     std::string kept;
     bool unsynced = false;
+    FileStamp stamp;
     bool ok = writeTextLines(
-        path, doc.size(), [&doc](size_t i) { return doc.text(i); }, &kept, &unsynced);
+        path, doc.size(), [&doc](size_t i) { return doc.text(i); }, &kept, &unsynced, &stamp);
     if (!ok) {
         showFileError("Can't save file:", path, kept);
         return false;
     }
     if (unsynced) showUnsyncedSave(path);
-    doc.saved(path, how);
+    doc.saved(path, how, stamp);
     return true;
 }
 

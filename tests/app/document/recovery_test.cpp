@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/commands/recoveryoffer.h"
+#include "app/document/textfile.h"
 #include "tests/app/editor_harness.h"
 #include "tests/support/faults.h"
 
@@ -252,6 +253,48 @@ TEST_F(RecoveryKeeperTest, AFileChangedSinceGivesANewDocument) {
     EXPECT_EQ(textOf(back), (std::vector<std::string>{"a", "b"}));
     EXPECT_NE(result.aside.find(".declined-"), std::string::npos);
     EXPECT_EQ(readFile("doc.txt"), "a\nb\nwritten elsewhere\n");
+}
+
+TEST_F(RecoveryKeeperTest, AFileChangedBeforeTheFirstChangeIsNoBaseForIt) {
+    // The file the text was read from or saved to changes on disk before
+    // the text does: the journal's base is the file as it was then.
+    for (bool bySave : {false, true}) {
+        SCOPED_TRACE(bySave ? "saved" : "opened");
+        std::string file = path("doc.txt");
+        open("a\nb\n");
+        FileStamp stamp;
+        LineStore lines;
+        if (bySave) {
+            doc.setText(1, "B");
+            doc.record(undoEdit, 1, 0, "b");
+            keeper->commit();
+            ASSERT_TRUE(writeTextLines(
+                file, doc.size(), [this](size_t i) { return doc.text(i); }, nullptr, nullptr,
+                &stamp));
+            doc.saved(file, Document::Save::command, stamp);
+        } else {
+            ASSERT_TRUE(readTextLines(
+                file, [&](std::string_view l) { lines.append(l); }, false, &stamp));
+            doc.replace(std::move(lines), file, stamp);
+        }
+        ASSERT_TRUE(stamp.known);
+        std::vector<std::string> before = textOf(doc);
+        writeFile("doc.txt", "x\ny\n");
+        doc.setText(0, "A");
+        doc.record(undoEdit, 0, 0, "a");
+        keeper->commit();
+        Document back;
+        RecoveryKeeper::Result result;
+        ASSERT_TRUE(recoverInto(back, &result));
+        EXPECT_TRUE(result.baseChanged);
+        EXPECT_EQ(back.fileName(), "");
+        before[0] = "A";
+        EXPECT_EQ(textOf(back), before);
+        EXPECT_EQ(readFile("doc.txt"), "x\ny\n");
+        keeper.reset();
+        for (const std::string& j : entries(Journal::folder()))
+            unlink((Journal::folder() + "/" + j).c_str());
+    }
 }
 
 TEST_F(RecoveryKeeperTest, AJournalThatCannotBeWrittenIsSaidOnceAndEditingGoesOn) {

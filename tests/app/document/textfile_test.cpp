@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/headless.h"
@@ -68,6 +70,57 @@ TEST_F(TextFileTest, LargeFilesRoundTripByteForByte) {
         Rows rows = read("in.txt");
         ASSERT_TRUE(write("out.txt", rows));
         EXPECT_TRUE(readFile("out.txt") == content) << "size " << content.size();
+    }
+}
+
+// What the file holds, looked at on its own: its size and time, and the
+// hash of all its bytes at once.
+FileStamp stampOnDisk(const std::string& file, const std::string& bytes) {
+    struct stat st;
+    FileStamp s;
+    if (stat(file.c_str(), &st) != 0) return s;
+    s.known = true;
+    s.size = static_cast<uint64_t>(st.st_size);
+    s.mtimeNs = modifiedNs(st);
+    s.hash = ByteHash::of(bytes.data(), bytes.size());
+    return s;
+}
+
+TEST_F(TextFileTest, AReadAndASaveStampWhatTheFileHolds) {
+    // Lines past the reader's and the writer's blocks, and a line longer
+    // than a block, which goes out on its own.
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += std::to_string(i) + " of many\n";
+    const std::string contents[] = {"", "one\n", "a\nb", many,
+                                    std::string(3 << 20, 'w') + "\nend\n"};
+    for (bool secondLink : {false, true}) {
+        for (const std::string& content : contents) {
+            SCOPED_TRACE(std::to_string(content.size()) + " bytes" +
+                         (secondLink ? ", saved in place" : ""));
+            std::string file = path("stamped.txt");
+            writeFile("stamped.txt", "before\n");
+            unlink(path("link").c_str());
+            // A second hard link makes the save write a copy, then the file.
+            if (secondLink) {
+                ASSERT_EQ(link(file.c_str(), path("link").c_str()), 0);
+            }
+            Rows rows;
+            FileStamp read;
+            ASSERT_TRUE(readTextLines(
+                file, [&](std::string_view l) { rows.emplace_back(l); }, false, &read));
+            EXPECT_EQ(read, stampOnDisk(file, "before\n"));
+
+            rows.clear();
+            writeFile("in.txt", content);
+            ASSERT_TRUE(readTextLines(path("in.txt"), &rows));
+            FileStamp saved;
+            ASSERT_TRUE(writeTextLines(
+                file, rows.size(), [&](size_t i) -> const std::string& { return rows[i]; }, nullptr,
+                nullptr, &saved));
+            std::string written = readFile("stamped.txt");
+            EXPECT_EQ(saved, stampOnDisk(file, written));
+            EXPECT_EQ(saved.size, written.size());
+        }
     }
 }
 
