@@ -18,6 +18,7 @@
 #include "app/document/journal.h"
 #include "app/document/linestore.h"
 #include "app/document/recovery.h"
+#include "app/document/textfile.h"
 
 namespace {
 
@@ -167,10 +168,17 @@ void BM_DocumentEdit(benchmark::State& s) { documentEdit(s, false); }
 void BM_DocumentEditJournal(benchmark::State& s) { documentEdit(s, true); }
 
 // The first change after an open or a save: the journal starts with the
-// file's base (its bytes read for their checksum) and a snapshot of the
-// whole text, then the change itself.
+// file's base and a snapshot of the whole text, then the change itself.
+// Second argument 1: the base is the stamp the open or the save took as
+// the bytes passed, as in the editor; 0: the file is read again for it.
 void BM_FirstChange(benchmark::State& s) {
     EditedDocument d(s.range(0));
+    FileStamp stamp;
+    if (s.range(1) && !readTextLines(
+                          d.path, [](std::string_view) {}, false, &stamp)) {
+        s.SkipWithError("the document's file cannot be read");
+        return;
+    }
     RecoveryKeeper keeper(
         d.doc, [] { return 0; }, nullptr);
     long k = 0;
@@ -180,7 +188,7 @@ void BM_FirstChange(benchmark::State& s) {
         s.PauseTiming();
         s.counters["bytes"] = static_cast<double>(keeper.journal().bytes());
         // A save ends the journal; the next change starts another.
-        d.doc.saved(d.path, Document::Save::quiet);
+        d.doc.saved(d.path, Document::Save::quiet, stamp);
         s.ResumeTiming();
     }
 }
@@ -189,7 +197,11 @@ void BM_FirstChange(benchmark::State& s) {
 
 BENCHMARK(BM_DocumentEdit)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_DocumentEditJournal)->Arg(10000)->Arg(1000000);
-BENCHMARK(BM_FirstChange)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstChange)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_OneLineChange)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_OneLineChangeJournal)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_Compaction)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -93,6 +93,9 @@ for n in "${sizes[@]}"; do
     ktimes=() vtimes=() ratios=() kkb=0 vkb=0
     for ((r = 0; r < runs; r++)); do
         cp "$original" "$file"
+        # Each run starts with nothing left to write back: the writeback of
+        # the copy, or of the other program's save, is no part of its time.
+        sync
         read -r ks kb < <(cd "$work" && KESTO_SCRIPT="$work/session" KESTO_CONFIG="$work/kesto.cfg" \
             KESTO_CLIPBOARD="$work/clip.txt" KESTO_STATE="$work/state" KESTO_APP=/bin/true \
             measure "${run_with[@]}" "$kesto" "$file")
@@ -104,6 +107,7 @@ for n in "${sizes[@]}"; do
         ((kb > kkb)) && kkb=$kb
         if [ "$have_vim" = 1 ]; then
             cp "$original" "$work/vim.txt"
+            sync
             read -r vs kb < <(measure vim -u NONE -i NONE -n -es -c '$' -c 's/.*/edited/' \
                 -c "put ='inserted'" -c 'delete' -c 'wq' "$work/vim.txt")
             vtimes+=("$vs")

@@ -137,6 +137,9 @@ public:
     // text (Undo back to it makes the text the file's again), so that Quit
     // still asks about changes made since the person last saved.
     enum class Save { command, quiet };
+    // A save of the text is about to write its file (true), or is over,
+    // however it went (false); saved follows when it went.
+    void writingToFile(bool begins) { writing.emit(begins); }
     // The text was written to path; stamp: what the file held then (when
     // known).
     void saved(const std::string& path, Save how, const FileStamp& stamp = FileStamp());
@@ -181,6 +184,8 @@ public:
     // An Undo with a record to revert begins (true), before anything
     // changes, and ends (false), after its last undone.
     sigc::signal<void, bool> undoing;
+    // A save writes the text (writingToFile).
+    sigc::signal<void, bool> writing;
     // The text was written to its file (saved), which holds it now.
     sigc::signal<void> savedToFile;
 

@@ -293,11 +293,13 @@ struct Output {
     uint64_t at = 0;
     std::string buf;
     bool ok = true;
+    std::function<void()> beforeWrite;
 
     void flushIfFull() {
         if (buf.size() >= kWriteBytes) flush();
     }
     void flush() {
+        if (ok && !buf.empty() && beforeWrite) beforeWrite();
         if (ok && !buf.empty()) ok = writeAll(fd, buf.data(), buf.size(), at);
         at += buf.size();
         buf.clear();
@@ -669,15 +671,18 @@ int Journal::openCopy() const {
     return fd;
 }
 
-bool Journal::finishCopy(int fd, const JournalSnapshot& snapshot) const {
+bool Journal::finishCopy(int fd, const JournalSnapshot& snapshot,
+                         const std::function<void()>& beforeEachWrite) const {
     if (fd < 0) return false;
     std::string name = name_ + ".copy";
     std::string staging = "." + name + ".new";
     Output out;
     out.fd = fd;
+    out.beforeWrite = beforeEachWrite;
     out.buf = header(base_, absolutePath(documentPath_), createdNs_, true);
     bool fits = writeSnapshot(out, snapshot);
     out.flush();
+    if (beforeEachWrite) beforeEachWrite();
     bool ok = fits && out.ok && (fsync(fd) == 0 || errno == EINVAL || errno == EROFS) &&
               renameat(dirFd_, staging.c_str(), dirFd_, name.c_str()) == 0;
     ::close(fd);

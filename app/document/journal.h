@@ -207,8 +207,11 @@ public:
     // fd. finishCopy may run in a child process of the editor, the file
     // opened and locked before the fork, so that a next start sees it being
     // written from the first moment: it touches nothing but that file.
+    // beforeEachWrite, when given, runs before each piece of the copy is
+    // written and before it is synced.
     int openCopy() const;
-    bool finishCopy(int fd, const JournalSnapshot& snapshot) const;
+    bool finishCopy(int fd, const JournalSnapshot& snapshot,
+                    const std::function<void()>& beforeEachWrite = {}) const;
     // Where the copy of the journal at path is.
     static std::string copyPathFor(const std::string& journalPath);
 

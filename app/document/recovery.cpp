@@ -1,5 +1,6 @@
 #include "app/document/recovery.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,28 @@ namespace {
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+// In the child writing a journal's copy, before each piece it writes: a
+// save under way in the editor (told on gate, "S" as it begins and "E" as
+// it ends) is waited out, since two large writes at once throttle each
+// other and one's sync waits for the other's data. The editor gone (the
+// end of the socket) or the socket failing, the copy goes on.
+void standAsideWhileSaving(int gate) {
+    if (gate < 0) return;
+    bool saving = false;
+    char told[64];
+    for (;;) {
+        ssize_t n = recv(gate, told, sizeof told, saving ? 0 : MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) return;
+        if (n < 0) {
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && !saving) return;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            return;
+        }
+        for (ssize_t i = 0; i < n; ++i) saving = told[i] == 'S';
+    }
 }
 
 // The base of doc: its file as it was read or last saved, or a new
@@ -119,12 +142,16 @@ RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
     doc.recorded.connect(sigc::track_obj(following(&RecoveryKeeper::onRecorded), *this));
     doc.undoing.connect(sigc::track_obj(following(&RecoveryKeeper::onUndoing), *this));
     doc.reset.connect(sigc::mem_fun(*this, &RecoveryKeeper::onReset));
+    doc.writing.connect(sigc::mem_fun(*this, &RecoveryKeeper::onWriting));
     doc.savedToFile.connect(sigc::mem_fun(*this, &RecoveryKeeper::onSaved));
 }
 
 // A copy under way is let finish: the journal is left for the next start.
 // Nothing is said any more: those told may be gone already.
 RecoveryKeeper::~RecoveryKeeper() {
+    // Not waited out by a copy that stands aside for a save: the end of
+    // its socket lets it go on.
+    closeGate();
     while (copyChild_ >= 0 && waitpid(copyChild_, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
@@ -159,17 +186,36 @@ void RecoveryKeeper::beginChange(bool recordFirst) {
 void RecoveryKeeper::startCopy(const JournalSnapshot& snapshot) {
     stopCopy();
     int fd = journal_.openCopy();
+    // Without the socket the copy is written without standing aside.
+    int gate[2] = {-1, -1};
+    if (fd >= 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gate) != 0)
+        gate[0] = gate[1] = -1;
     pid_t pid = fd < 0 ? -1 : fork();
     if (pid == 0) {
         // Nothing but the copy: no handler, no buffer of the parent's runs.
-        _exit(journal_.finishCopy(fd, snapshot) ? 0 : 1);
+        if (gate[0] >= 0) ::close(gate[0]);
+        int mine = gate[1];
+        _exit(journal_.finishCopy(fd, snapshot, [mine] { standAsideWhileSaving(mine); }) ? 0 : 1);
     }
     if (fd >= 0) ::close(fd);
+    if (gate[1] >= 0) ::close(gate[1]);
     if (pid < 0) {
+        if (gate[0] >= 0) ::close(gate[0]);
         report(journal_.compact(snapshot));
         return;
     }
     copyChild_ = pid;
+    copyGate_ = gate[0];
+}
+
+void RecoveryKeeper::onWriting(bool begins) {
+    // Dropped when the writer is gone or (never so far) its socket is full.
+    if (copyGate_ >= 0) send(copyGate_, begins ? "S" : "E", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void RecoveryKeeper::closeGate() {
+    if (copyGate_ >= 0) ::close(copyGate_);
+    copyGate_ = -1;
 }
 
 void RecoveryKeeper::reapCopy(bool wait) {
@@ -181,6 +227,7 @@ void RecoveryKeeper::reapCopy(bool wait) {
     } while (got < 0 && errno == EINTR);
     if (got == 0) return;
     copyChild_ = -1;
+    closeGate();
     bool ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     // The text as it is now, with its history, in the journal itself.
     if (!ok && journal_.isOpen()) report(journal_.compact(snapshot()));
@@ -192,6 +239,7 @@ void RecoveryKeeper::stopCopy() {
     while (waitpid(copyChild_, nullptr, 0) < 0 && errno == EINTR) {
     }
     copyChild_ = -1;
+    closeGate();
 }
 
 void RecoveryKeeper::onChanging(size_t first, size_t count) {

@@ -99,6 +99,7 @@ private:
     void onRecorded(const UndoRecord& r);
     void onUndoing(bool begins);
     void onReset();
+    void onWriting(bool begins);
     void onSaved();
 
     // Starts the journal, when none is open, with a snapshot of the text
@@ -123,6 +124,7 @@ private:
     void reapCopy(bool wait);
     // Ends the child's copy unfinished (the journal goes).
     void stopCopy();
+    void closeGate();
     // commit, which may run out of memory.
     void commitNow();
     // Forgets the changes followed and not yet written.
@@ -154,8 +156,10 @@ private:
     // A commit ran out of memory and said so; said again only after one
     // that did not.
     bool memoryShort_ = false;
-    // The child writing the journal's copy, or -1.
+    // The child writing the journal's copy, or -1, and the editor's end of
+    // the socket that tells it of saves (-1: none).
     int copyChild_ = -1;
+    int copyGate_ = -1;
     int lastRow_ = -1;
     // The document's size in bytes (lines and their ends) while the
     // journal is open, for the compaction's threshold.

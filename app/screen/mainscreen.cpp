@@ -77,8 +77,18 @@ bool MainScreen::saveFile(const std::string& path, Document::Save how) {
     std::string kept;
     bool unsynced = false;
     FileStamp stamp;
-    bool ok = writeTextLines(
-        path, doc.size(), [&doc](size_t i) { return doc.text(i); }, &kept, &unsynced, &stamp);
+    // Over however the write ends, a throw included.
+    struct Writing {
+        Document& doc;
+        explicit Writing(Document& d) : doc(d) { doc.writingToFile(true); }
+        ~Writing() { doc.writingToFile(false); }
+    };
+    bool ok;
+    {
+        Writing writing(doc);
+        ok = writeTextLines(
+            path, doc.size(), [&doc](size_t i) { return doc.text(i); }, &kept, &unsynced, &stamp);
+    }
     if (!ok) {
         showFileError("Can't save file:", path, kept);
         return false;

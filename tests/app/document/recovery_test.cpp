@@ -297,6 +297,37 @@ TEST_F(RecoveryKeeperTest, AFileChangedBeforeTheFirstChangeIsNoBaseForIt) {
     }
 }
 
+TEST_F(RecoveryKeeperTest, ACopyStandsAsideForASaveAndIsWholeAfterIt) {
+    // A text large enough that its copy is still being written when the
+    // save begins; the save then ends, or the editor goes in the middle of
+    // it (the keeper's end must not wait for a save that never ends).
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += "line " + std::to_string(i) + " of the text\n";
+    for (bool saveEnds : {true, false}) {
+        SCOPED_TRACE(saveEnds ? "the save ends" : "the editor goes during the save");
+        open(bytes);
+        doc.setText(0, "changed");
+        doc.record(undoEdit, 0, 0, "line 0 of the text");
+        keeper->commit();
+        std::string journal = keeper->journal().path();
+        doc.writingToFile(true);
+        if (saveEnds) doc.writingToFile(false);
+        keeper.reset();
+        JournalContents copy;
+        std::string why;
+        ASSERT_TRUE(readJournal(Journal::copyPathFor(journal), &copy, &why)) << why;
+        EXPECT_TRUE(copy.hasSnapshot);
+        EXPECT_EQ(copy.lines.size(), 200000u);
+        Document back;
+        ASSERT_TRUE(recoverInto(back));
+        EXPECT_EQ(back.string(0), "changed");
+        EXPECT_EQ(back.size(), 200000u);
+        if (!saveEnds) doc.writingToFile(false);
+        for (const std::string& j : entries(Journal::folder()))
+            unlink((Journal::folder() + "/" + j).c_str());
+    }
+}
+
 TEST_F(RecoveryKeeperTest, AJournalThatCannotBeWrittenIsSaidOnceAndEditingGoesOn) {
     open("a\nb\n");
     ASSERT_EQ(mkdir(path("state").c_str(), 0700), 0);
