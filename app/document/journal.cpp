@@ -693,6 +693,11 @@ bool Journal::finishCopy(int fd, const JournalSnapshot& snapshot,
     return fsync(dirFd_) == 0 || errno == EINVAL || errno == EROFS;
 }
 
+void Journal::leaveToEditor() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 bool Journal::remove() {
     // The journal first: a kill in between leaves no journal without the
     // copy it stands on.

@@ -214,6 +214,12 @@ public:
                     const std::function<void()>& beforeEachWrite = {}) const;
     // Where the copy of the journal at path is.
     static std::string copyPathFor(const std::string& journalPath);
+    // In a child process about to write the copy: closes its share of the
+    // journal's file, whose lock then ends with the editor, so that a next
+    // start after a kill offers the journal while the copy is still being
+    // written. Nothing else may be done with this journal afterwards but
+    // finishCopy.
+    void leaveToEditor();
 
     // Ends the journal and deletes its file and its copy (the changes were
     // dropped).

@@ -193,6 +193,11 @@ void RecoveryKeeper::startCopy(const JournalSnapshot& snapshot) {
     pid_t pid = fd < 0 ? -1 : fork();
     if (pid == 0) {
         // Nothing but the copy: no handler, no buffer of the parent's runs.
+        // A group of its own (set on both sides, so that it holds before
+        // either goes on): the system closing the editor's process group
+        // leaves the copy to finish.
+        setpgid(0, 0);
+        journal_.leaveToEditor();
         if (gate[0] >= 0) ::close(gate[0]);
         int mine = gate[1];
         _exit(journal_.finishCopy(fd, snapshot, [mine] { standAsideWhileSaving(mine); }) ? 0 : 1);
@@ -204,6 +209,7 @@ void RecoveryKeeper::startCopy(const JournalSnapshot& snapshot) {
         report(journal_.compact(snapshot));
         return;
     }
+    setpgid(pid, pid);
     copyChild_ = pid;
     copyGate_ = gate[0];
 }

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -326,6 +328,36 @@ TEST_F(RecoveryKeeperTest, ACopyStandsAsideForASaveAndIsWholeAfterIt) {
         for (const std::string& j : entries(Journal::folder()))
             unlink((Journal::folder() + "/" + j).c_str());
     }
+}
+
+TEST_F(RecoveryKeeperTest, ACopyUnderWayOutlivesAKillOfTheEditorsProcessGroup) {
+    // The editor, in a group of its own, kills its whole group right after
+    // its first change; then the file changes on disk, so that only the
+    // copy can give the text back.
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += "line " + std::to_string(i) + " of the text\n";
+    pid_t editor = fork();
+    if (editor == 0) {
+        setpgid(0, 0);
+        open(bytes);
+        doc.setText(0, "changed");
+        doc.record(undoEdit, 0, 0, "line 0 of the text");
+        keeper->commit();
+        kill(0, SIGKILL);
+        _exit(1);
+    }
+    ASSERT_GT(editor, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(editor, &status, 0), editor);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    writeFile("doc.txt", "changed on disk\n");
+    Document back;
+    RecoveryKeeper::Result result;
+    ASSERT_TRUE(recoverInto(back, &result));
+    EXPECT_TRUE(result.baseChanged);
+    EXPECT_EQ(back.size(), 200000u);
+    EXPECT_EQ(back.string(0), "changed");
+    EXPECT_EQ(back.string(199999), "line 199999 of the text");
 }
 
 TEST_F(RecoveryKeeperTest, AJournalThatCannotBeWrittenIsSaidOnceAndEditingGoesOn) {
