@@ -19,60 +19,61 @@ const PlatformCallbacks platformCallbacks = {
     quit_dialog_handler, outline_toc_hndl, aus_timer,    recover_dialog_handler,
 };
 
-void edit_kbd_hndl(char* text) {
-    Editor& e = editor();
-    if (!e.mainScreen) return;
-    // As for menu commands: the edit does not happen, and the person hears.
-    try {
-        e.mainScreen->textDisplay.finishEdit(text);
-    } catch (const std::bad_alloc&) {
-        showOutOfMemory();
-    }
-}
+namespace {
 
-void menu_handler(int index) {
+// Every callback's work is a command: one that runs out of memory ends
+// (what it changed was changed whole or not at all), the person is told,
+// and the editor with the person's text goes on; then what it changed
+// goes to the recovery journal. Nothing is thrown into the platform.
+template <class Work>
+void asCommand(Work&& work) {
     Editor& e = editor();
     if (!e.mainScreen) return;
-    // A command that runs out of memory ends, and the editor with the
-    // person's text goes on.
     try {
-        runMenuAction(e, index);
+        work(e);
     } catch (const std::bad_alloc&) {
         showOutOfMemory();
     }
     afterCommand(e);
 }
 
+}  // namespace
+
+void edit_kbd_hndl(char* text) {
+    asCommand([text](Editor& e) { e.mainScreen->textDisplay.finishEdit(text); });
+}
+
+void menu_handler(int index) {
+    asCommand([index](Editor& e) { runMenuAction(e, index); });
+}
+
 void font_handler(char* spec) {
-    Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->changeFont(spec);
+    asCommand([spec](Editor& e) { e.mainScreen->changeFont(spec); });
 }
 
 void rotate_handler(int orientation) {
     SetOrientation(orientation);
-    Editor& e = editor();
-    if (e.mainScreen) e.mainScreen->relayout();
+    asCommand([](Editor& e) { e.mainScreen->relayout(); });
 }
 
 void quit_dialog_handler(int button) {
     if (button != 1) return;
-    dropChanges(editor());
-    saveSettings(editor());
-    CloseApp();
+    asCommand([](Editor& e) {
+        dropChanges(e);
+        saveSettings(e);
+        CloseApp();
+    });
 }
 
 void outline_toc_hndl(long long position) {
-    Editor& e = editor();
-    if (e.mainScreen) chooseOutlineEntry(e, position);
+    asCommand([position](Editor& e) { chooseOutlineEntry(e, position); });
 }
 
 void recover_dialog_handler(int button) {
-    Editor& e = editor();
-    if (e.mainScreen) answerRecovery(e, button == 1);
+    asCommand([button](Editor& e) { answerRecovery(e, button == 1); });
 }
 
 void aus_timer() {
     std::fprintf(stderr, "void aus_timer()\n");
-    Editor& e = editor();
-    if (e.mainScreen) autosave(*e.mainScreen);
+    asCommand([](Editor& e) { autosave(*e.mainScreen); });
 }

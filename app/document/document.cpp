@@ -76,6 +76,23 @@ void Document::replace(LineStore&& lines, const std::string& fileName, const Fil
     reset.emit();
 }
 
+void Document::adopt(Document& from, const std::string& fileName, bool onFile) {
+    lines_ = std::move(from.lines_);
+    from.lines_ = LineStore();
+    undoStack_.swap(from.undoStack_);
+    from.undoStack_.clear();
+    // A mark above the history (Undo went past the save) is never reached
+    // again, as none is: there is no redo, and a new record drops it.
+    cleanDepth_ = onFile && from.cleanDepth_ <= undoStack_.size() ? from.cleanDepth_ : noCleanDepth;
+    from.cleanDepth_ = 0;
+    fileName_ = fileName;
+    fileStamp_ = FileStamp();
+    modified_ = true;
+    for (RowRef* r : refs_) *r = RowRef();
+    from.reset.emit();
+    reset.emit();
+}
+
 void Document::shiftRefs(size_t at, int64_t count) {
     for (RowRef* ref : refs_) {
         int cur = ref->index();

@@ -140,6 +140,11 @@ public:
     // A save of the text is about to write its file (true), or is over,
     // however it went (false); saved follows when it went.
     void writingToFile(bool begins) { writing.emit(begins); }
+    // The text, its history and its clean mark become from's (from is
+    // left empty), named fileName: a recovered text, in whole, moved
+    // without allocating. onFile false: no Undo brings back a text the
+    // file holds. Modified: the text is in no file, so Quit asks.
+    void adopt(Document& from, const std::string& fileName, bool onFile);
     // The text was written to path; stamp: what the file held then (when
     // known).
     void saved(const std::string& path, Save how, const FileStamp& stamp = FileStamp());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <new>
 #include <utility>
 
 #include "app/document/textfile.h"
@@ -90,25 +91,73 @@ bool holdsText(const std::string& path, const Document& doc) {
     return read && same && i == doc.size();
 }
 
-// Gives doc the text of from, its history and its clean mark; from is left
-// empty. name: the file the text is to be saved to ("" for none).
-void takeOver(Document& doc, Document& from, const std::string& name, bool onFile) {
-    LineStore lines;
-    for (size_t i = 0; i < from.size(); ++i) lines.append(from.text(i));
-    doc.replace(std::move(lines), name);
-    const std::vector<UndoRecord>& history = from.undoStack();
-    // A mark above the history (Undo went past the save) is never reached
-    // again, as none is: there is no redo, and a new record drops it.
-    int64_t clean = onFile ? from.cleanDepth() : -1;
-    if (clean > static_cast<int64_t>(history.size())) clean = -1;
-    for (size_t i = 0; i < history.size(); ++i) {
-        if (static_cast<int64_t>(i) == clean) doc.saved(name, Document::Save::quiet);
-        doc.pushUndo(history[i]);
+// Reads the journal at path into c and replays it on scratch: the text it
+// gives, with its history; *row the current row after it, *onFile whether
+// the file holds the text at the history's clean mark. False, with *why,
+// for a journal that cannot be recovered. Memory that runs out throws
+// std::bad_alloc.
+bool replayJournal(const std::string& path, JournalContents& c, Document& scratch, int* row,
+                   bool* onFile, std::string* why) {
+    if (!readJournal(path, &c, why)) return false;
+    if (!c.hasSnapshot) {
+        // The copy a child wrote beside it: the text and history the
+        // journal's changes apply to, whatever became of the file.
+        JournalContents copy;
+        std::string ignored;
+        waitForCopy(path);
+        if (readJournal(Journal::copyPathFor(path), &copy, &ignored, &c.documentPath) &&
+            copy.hasSnapshot && copy.createdNs == c.createdNs && copy.base == c.base) {
+            c.hasSnapshot = true;
+            c.lines = std::move(copy.lines);
+            c.history = std::move(copy.history);
+            c.cleanDepth = copy.cleanDepth;
+            c.snapshotRow = copy.snapshotRow;
+        }
     }
-    if (static_cast<int64_t>(history.size()) == clean) doc.saved(name, Document::Save::quiet);
-    if (clean < 0) doc.fileOverwritten();
-    // The recovered text is not in any file: Quit asks before it goes.
-    doc.lineEditOpened();
+    *onFile = !c.base.newDocument && c.base.stillOnDisk();
+    std::string refused = "The journal " + path + " is refused: ";
+    // The text the changes apply to, replayed on a document of its own so
+    // that a journal that does not fit leaves this one as it was.
+    LineStore lines;
+    if (c.hasSnapshot) {
+        lines = std::move(c.lines);
+    } else if (!*onFile) {
+        *why = refused + "its file changed and it holds no copy of the text";
+        return false;
+    } else if (!readTextLines(c.base.path, [&](std::string_view l) { lines.append(l); })) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        *why = refused + "its file can no longer be read";
+        return false;
+    }
+    scratch.replace(std::move(lines), std::string());
+    int64_t clean = c.hasSnapshot ? c.cleanDepth : 0;
+    for (size_t i = 0; i < c.history.size(); ++i) {
+        if (static_cast<int64_t>(i) == clean) scratch.saved(std::string(), Document::Save::quiet);
+        scratch.pushUndo(c.history[i]);
+    }
+    if (static_cast<int64_t>(c.history.size()) == clean)
+        scratch.saved(std::string(), Document::Save::quiet);
+    if (clean < 0 || clean > static_cast<int64_t>(c.history.size())) scratch.fileOverwritten();
+    *row = c.snapshotRow;
+    for (const JournalCommand& cmd : c.commands) {
+        for (const JournalChange& ch : cmd.changes) {
+            if (!apply(scratch, ch)) {
+                *why = refused + "its changes do not fit its text";
+                return false;
+            }
+        }
+        *row = cmd.currentRow;
+    }
+    if (*row < -1 || *row >= static_cast<int>(scratch.size())) *row = -1;
+
+    // A save that was killed after its file was written but before the
+    // journal went leaves a file that holds the recovered text: the text is
+    // that file's again.
+    if (!*onFile && !c.base.newDocument && holdsText(c.base.path, scratch)) {
+        *onFile = true;
+        scratch.saved(std::string(), Document::Save::quiet);
+    }
+    return true;
 }
 
 }  // namespace
@@ -484,71 +533,32 @@ bool RecoveryKeeper::keepAside(const std::string& path, std::string* aside) {
 
 bool RecoveryKeeper::recover(const std::string& path, Result* out, std::string* why) {
     JournalContents c;
-    if (!readJournal(path, &c, why)) return false;
-    if (!c.hasSnapshot) {
-        // The copy a child wrote beside it: the text and history the
-        // journal's changes apply to, whatever became of the file.
-        JournalContents copy;
-        std::string ignored;
-        waitForCopy(path);
-        if (readJournal(Journal::copyPathFor(path), &copy, &ignored, &c.documentPath) &&
-            copy.hasSnapshot && copy.createdNs == c.createdNs && copy.base == c.base) {
-            c.hasSnapshot = true;
-            c.lines = std::move(copy.lines);
-            c.history = std::move(copy.history);
-            c.cleanDepth = copy.cleanDepth;
-            c.snapshotRow = copy.snapshotRow;
-        }
-    }
-    bool onFile = !c.base.newDocument && c.base.stillOnDisk();
-    std::string refused = "The journal " + path + " is refused: ";
-    // The text the changes apply to, replayed on a document of its own so
-    // that a journal that does not fit leaves this one as it was.
     Document scratch;
-    LineStore lines;
-    if (c.hasSnapshot) {
-        lines = std::move(c.lines);
-    } else if (!onFile ||
-               !readTextLines(c.base.path, [&](std::string_view l) { lines.append(l); })) {
-        *why = refused + "its file changed and it holds no copy of the text";
+    int row = -1;
+    bool onFile = false;
+    // Memory that runs out while the journal is read and replayed leaves
+    // this document and the journal as they were, for another try.
+    try {
+        if (!replayJournal(path, c, scratch, &row, &onFile, why)) return false;
+    } catch (const std::bad_alloc&) {
+        *why = "Not enough memory to recover the journal " + path +
+               ".\nIt is kept for the next start.";
         return false;
-    }
-    scratch.replace(std::move(lines), std::string());
-    int64_t clean = c.hasSnapshot ? c.cleanDepth : 0;
-    for (size_t i = 0; i < c.history.size(); ++i) {
-        if (static_cast<int64_t>(i) == clean) scratch.saved(std::string(), Document::Save::quiet);
-        scratch.pushUndo(c.history[i]);
-    }
-    if (static_cast<int64_t>(c.history.size()) == clean)
-        scratch.saved(std::string(), Document::Save::quiet);
-    if (clean < 0 || clean > static_cast<int64_t>(c.history.size())) scratch.fileOverwritten();
-    int row = c.snapshotRow;
-    for (const JournalCommand& cmd : c.commands) {
-        for (const JournalChange& ch : cmd.changes) {
-            if (!apply(scratch, ch)) {
-                *why = refused + "its changes do not fit its text";
-                return false;
-            }
-        }
-        row = cmd.currentRow;
-    }
-    if (row < -1 || row >= static_cast<int>(scratch.size())) row = -1;
-
-    // A save that was killed after its file was written but before the
-    // journal went leaves a file that holds the recovered text: the text is
-    // that file's again.
-    if (!onFile && !c.base.newDocument && holdsText(c.base.path, scratch)) {
-        onFile = true;
-        scratch.saved(std::string(), Document::Save::quiet);
     }
     // A base that changed on disk takes no changes: the recovered text is a
     // new document, and the journal stays aside for a person to compare.
     bool keepName = onFile || c.base.newDocument;
     std::string name = keepName ? c.documentPath : std::string();
-    replaying_ = true;
-    takeOver(doc_, scratch, name, onFile);
-    doc_.currentItem = RowRef::at(row);
-    replaying_ = false;
+    {
+        // Over however the document's observers take it.
+        struct Replaying {
+            bool& flag;
+            explicit Replaying(bool& f) : flag(f) { flag = true; }
+            ~Replaying() { flag = false; }
+        } replaying(replaying_);
+        doc_.adopt(scratch, name, onFile);
+        doc_.currentItem = RowRef::at(row);
+    }
     endJournal();
     out->baseChanged = !keepName;
     out->row = row;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -240,6 +241,76 @@ TEST_F(OutOfMemoryTest, AFailedCommandLeavesTheScreenAsItWas) {
             ++failures;
             run("dismiss");
             EXPECT_EQ(glass(), before) << "allocation " << skip + 1;
+        }
+        EXPECT_GT(failures, 0);
+        resetKesto();
+        emu::reset();
+    }
+}
+
+// The platform's other callbacks: a command whose memory runs out ends
+// with a message, nothing is thrown into the platform (which would end the
+// editor), and what the person had is as before.
+TEST_F(OutOfMemoryTest, NoCallbackThrowsIntoThePlatform) {
+    const int n = kChildren;
+    // The autosave of a changed text: the save fails whole, the file and
+    // its folder as they were.
+    {
+        SCOPED_TRACE("autosave");
+        startOnOutline(n);
+        std::string file = readFile("doc.txt");
+        choose(actionDelete, 1);
+        State before = state();
+        size_t mark = traceMark();
+        faults::failAllocation(kThreshold, 0);
+        EXPECT_NO_THROW(aus_timer());
+        EXPECT_TRUE(faults::allocationFailed());
+        faults::clear();
+        EXPECT_EQ(countSince(mark, "Message "), 1);
+        run("dismiss");
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(readFile("doc.txt"), file);
+        EXPECT_EQ(std::system(("ls -A '" + path("") + "' | grep -q '^\\.kesto-'").c_str()) == 0,
+                  false)
+            << "a staged file is left";
+        resetKesto();
+        emu::reset();
+    }
+    // Yes to a journal left by a killed editor: each failure says so and
+    // keeps the journal, which the next start offers again.
+    {
+        SCOPED_TRACE("recovery");
+        startOnOutline(n);
+        editor().recovery.reset();
+        resetKesto();
+        emu::reset();
+        // With its journal this time.
+        start({path("doc.txt")});
+        choose(actionDelete, 1);
+        std::vector<std::string> wanted = rows();
+        std::vector<std::string> onDisk;
+        resetKesto(true);
+        emu::reset();
+        int failures = 0;
+        for (int skip = 0; skip < 300; ++skip) {
+            start({path("doc.txt")});
+            ASSERT_EQ(emu::openUi(), "dialog");
+            if (onDisk.empty()) onDisk = rows();
+            size_t mark = traceMark();
+            faults::failAllocation(kThreshold, skip);
+            EXPECT_NO_THROW(run("answer 1"));
+            bool failed = faults::allocationFailed();
+            faults::clear();
+            if (!failed) {
+                EXPECT_EQ(difference(rows(), wanted), "");
+                break;
+            }
+            ++failures;
+            SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " failed");
+            EXPECT_EQ(countSince(mark, "Message "), 1);
+            EXPECT_EQ(difference(rows(), onDisk), "");
+            resetKesto(true);
+            emu::reset();
         }
         EXPECT_GT(failures, 0);
         resetKesto();
