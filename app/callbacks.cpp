@@ -19,46 +19,42 @@ const PlatformCallbacks platformCallbacks = {
     quit_dialog_handler, outline_toc_hndl, aus_timer,    recover_dialog_handler,
 };
 
-namespace {
-
-// Every callback's work is a command: one that runs out of memory ends
-// (what it changed was changed whole or not at all), the person is told,
-// and the editor with the person's text goes on; then what it changed
-// goes to the recovery journal. Nothing is thrown into the platform.
-template <class Work>
-void asCommand(Work&& work) {
+void runCommand(const std::function<void(Editor&)>& work) {
     Editor& e = editor();
     if (!e.mainScreen) return;
+    uint64_t before = e.mainScreen->textDisplay.document.revision();
     try {
         work(e);
     } catch (const std::bad_alloc&) {
-        showOutOfMemory();
+        // Said as it is: a change that stands is not called undone.
+        if (e.mainScreen->textDisplay.document.revision() == before)
+            showOutOfMemory();
+        else
+            showOutOfMemoryAfterChange();
     }
     afterCommand(e);
 }
 
-}  // namespace
-
 void edit_kbd_hndl(char* text) {
-    asCommand([text](Editor& e) { e.mainScreen->textDisplay.finishEdit(text); });
+    runCommand([text](Editor& e) { e.mainScreen->textDisplay.finishEdit(text); });
 }
 
 void menu_handler(int index) {
-    asCommand([index](Editor& e) { runMenuAction(e, index); });
+    runCommand([index](Editor& e) { runMenuAction(e, index); });
 }
 
 void font_handler(char* spec) {
-    asCommand([spec](Editor& e) { e.mainScreen->changeFont(spec); });
+    runCommand([spec](Editor& e) { e.mainScreen->changeFont(spec); });
 }
 
 void rotate_handler(int orientation) {
     SetOrientation(orientation);
-    asCommand([](Editor& e) { e.mainScreen->relayout(); });
+    runCommand([](Editor& e) { e.mainScreen->relayout(); });
 }
 
 void quit_dialog_handler(int button) {
     if (button != 1) return;
-    asCommand([](Editor& e) {
+    runCommand([](Editor& e) {
         dropChanges(e);
         saveSettings(e);
         CloseApp();
@@ -66,14 +62,14 @@ void quit_dialog_handler(int button) {
 }
 
 void outline_toc_hndl(long long position) {
-    asCommand([position](Editor& e) { chooseOutlineEntry(e, position); });
+    runCommand([position](Editor& e) { chooseOutlineEntry(e, position); });
 }
 
 void recover_dialog_handler(int button) {
-    asCommand([button](Editor& e) { answerRecovery(e, button == 1); });
+    runCommand([button](Editor& e) { answerRecovery(e, button == 1); });
 }
 
 void aus_timer() {
     std::fprintf(stderr, "void aus_timer()\n");
-    asCommand([](Editor& e) { autosave(*e.mainScreen); });
+    runCommand([](Editor& e) { autosave(*e.mainScreen); });
 }

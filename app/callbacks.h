@@ -4,6 +4,18 @@
 #ifndef KESTO_APP_CALLBACKS_H
 #define KESTO_APP_CALLBACKS_H
 
+#include <functional>
+
+class Editor;
+
+// What every callback's work runs in: a command. One that runs out of
+// memory ends (what it changed is changed whole or not at all, or the
+// person hears that the text was changed), the person is told, and the
+// editor with the person's text goes on; then what it changed goes to the
+// recovery journal. Nothing is thrown into the platform. Nothing runs
+// without a main screen.
+void runCommand(const std::function<void(Editor&)>& work);
+
 // The keyboard's completion: finishEdit on the main screen's view; text is
 // the confirmed line, or none.
 void edit_kbd_hndl(char* text);

@@ -33,14 +33,8 @@ int main_iv_handler(int type, int par1, int par2) {
         startEditor(e);
         return 1;
     }
-    if (!e.mainScreen) return 0;
     // As for menu commands: no key or tap ends the editor for want of memory.
-    try {
-        e.mainScreen->handle(type, par1, par2);
-    } catch (const std::bad_alloc&) {
-        showOutOfMemory();
-    }
-    afterCommand(e);
+    runCommand([&](Editor& ed) { ed.mainScreen->handle(type, par1, par2); });
     return 0;
 }
 

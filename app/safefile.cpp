@@ -127,6 +127,8 @@ mode_t newFileMode() {
 // so that no other save takes it for a leftover. -1 with errno on failure;
 // a file made and then not taken is removed again.
 int makeLockedFile(const std::string& pattern, std::string* name) {
+    // The name's room first: nothing allocates once a file is made.
+    name->reserve(pattern.size() + kUniqueChars);
     for (int tries = 0; tries < 8; ++tries) {
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.insert(buf.end(), kUniqueChars, 'X');
@@ -224,7 +226,14 @@ bool writeAndSync(int fd, const std::function<bool(std::FILE*)>& body) {
         if (own >= 0) closeKeepingErrno(own);
         return false;
     }
-    bool ok = body(f);
+    bool ok;
+    // A body out of memory is a failed write; the stream still closes.
+    try {
+        ok = body(f);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        errno = ENOMEM;
+    }
     int saved = ok ? 0 : errno;
     if (ok && std::fflush(f) != 0) {
         ok = false;
@@ -375,7 +384,14 @@ bool rewriteFromCopy(const std::string& target, const struct stat& st,
         close(cfd);
         errno = saved;
     };
-    if (!writeAndSync(cfd, body) || !syncFolder(folderOf(copy))) {
+    bool copied;
+    try {
+        copied = writeAndSync(cfd, body) && syncFolder(folderOf(copy));
+    } catch (const std::bad_alloc&) {
+        copied = false;
+        errno = ENOMEM;
+    }
+    if (!copied) {
         dropCopy();
         return false;
     }
@@ -457,8 +473,10 @@ std::string stateFolder() {
     return std::string(home && *home ? home : "/tmp") + "/.local/state/kesto";
 }
 
-bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& body,
-                     LinkPolicy links, std::string* keptCopy, bool* unsynced) {
+namespace {
+
+bool writeSafely(const std::string& path, const std::function<bool(std::FILE*)>& body,
+                 LinkPolicy links, std::string* keptCopy, bool* unsynced) {
     if (path.empty()) {
         errno = ENOENT;
         return false;
@@ -503,8 +521,15 @@ bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE
         return false;
     }
     mode_t mode = replace ? 0600 : newFileMode();
-    bool ok = (!keep || keepAttributes(fd, target, st, &mode)) && writeAndSync(fd, body) &&
-              setModeLast(fd, mode) && rename(staged.c_str(), target.c_str()) == 0;
+    bool ok;
+    // Out of memory with the staged file made, it goes as on any failure.
+    try {
+        ok = (!keep || keepAttributes(fd, target, st, &mode)) && writeAndSync(fd, body) &&
+             setModeLast(fd, mode) && rename(staged.c_str(), target.c_str()) == 0;
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        errno = ENOMEM;
+    }
     if (!ok) {
         int saved = errno;
         unlink(staged.c_str());
@@ -521,4 +546,18 @@ bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE
     // The file holds the new text; only a power cut could still lose it.
     if (!syncFolder(folderOf(target)) && unsynced) *unsynced = true;
     return true;
+}
+
+}  // namespace
+
+bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& body,
+                     LinkPolicy links, std::string* keptCopy, bool* unsynced) {
+    // Memory that runs out is a failed save like any other: the old file
+    // stands, nothing staged stays.
+    try {
+        return writeSafely(path, body, links, keptCopy, unsynced);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
 }

@@ -53,8 +53,7 @@ void deleteLine(Editor& editor) {
     PBTextDisplay& view = screen.textDisplay;
     if (!view.currentItem) return;
     int at = view.currentItem.index();
-    view.document.record(undoDelete, at, 0, view.rowString(at));
-    view.document.erase(static_cast<size_t>(at), 1);
+    view.document.eraseRowRecorded(static_cast<size_t>(at));
     view.currentItem = RowRef();
     view.showChanges();
 }

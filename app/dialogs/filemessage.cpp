@@ -13,6 +13,11 @@ void showOutOfMemory() {
     Message(ICON_ERROR, "Error", "Not enough memory for this command", 50000);
 }
 
+void showOutOfMemoryAfterChange() {
+    Message(ICON_ERROR, "Error", "Not enough memory to finish this command.\nThe text was changed.",
+            50000);
+}
+
 void showUnsyncedSave(const std::string& path) {
     std::string text = "The text is saved in " + path +
                        "\nbut may not survive a power cut: its folder could not be synced.";

@@ -19,6 +19,7 @@ void Document::setText(size_t i, std::string_view text) {
     lines_.reserve(LineStore::footprint(text.size()));
     changing.emit(i, 1);
     lines_.setText(i, text);
+    ++revision_;
     modified_ = true;
     changed.emit(i, 1);
 }
@@ -42,12 +43,14 @@ void Document::insert(size_t at, LineStore&& lines) {
 }
 
 void Document::announceInserted(size_t at, size_t count) {
+    ++revision_;
     try {
         inserted.emit(at, count);
     } catch (const std::bad_alloc&) {
         // An observer could not follow: the rows go again, so that the
         // document and what observes it stay alike.
         lines_.erase(at, count);
+        --revision_;
         throw;
     }
     shiftRefs(at, static_cast<int64_t>(count));
@@ -60,6 +63,7 @@ void Document::erase(size_t first, size_t count) {
     count = std::min(count, n - first);
     changing.emit(first, count);
     lines_.erase(first, count);
+    ++revision_;
     shiftRefs(first, -static_cast<int64_t>(count));
     modified_ = true;
     removed.emit(first, count);
@@ -73,6 +77,7 @@ void Document::replace(LineStore&& lines, const std::string& fileName, const Fil
     // The records name positions in the text that is gone.
     undoStack_.clear();
     cleanDepth_ = 0;
+    ++revision_;
     reset.emit();
 }
 
@@ -88,6 +93,7 @@ void Document::adopt(Document& from, const std::string& fileName, bool onFile) {
     fileName_ = fileName;
     fileStamp_ = FileStamp();
     modified_ = true;
+    ++revision_;
     for (RowRef* r : refs_) *r = RowRef();
     from.reset.emit();
     reset.emit();
@@ -146,7 +152,7 @@ bool Document::recordInserted(size_t first, size_t count, bool wasModified) {
         modified_ = wasModified;
         return false;
     }
-    for (UndoRecord& r : records) pushUndo(std::move(r));
+    pushAll(records);
     return true;
 }
 
@@ -167,11 +173,54 @@ void Document::eraseRecorded(size_t first, size_t end) {
         records.push_back(makeRecord(undoDelete, first, 0, string(static_cast<int>(i))));
     records.push_back(makeRecord(undoDeleteGroup, 0, end - first, std::string()));
     reserveRecords(records.size());
-    // As the records always came: the rows' before they go, the group's
-    // after.
-    for (size_t k = 0; k + 1 < records.size(); ++k) pushUndo(std::move(records[k]));
-    erase(first, end - first);
-    pushUndo(std::move(records.back()));
+    changeThenRecord([&] { erase(first, end - first); }, records);
+}
+
+void Document::eraseRowRecorded(size_t at) {
+    if (at >= lines_.size()) return;
+    std::vector<UndoRecord> records;
+    records.push_back(makeRecord(undoDelete, at, 0, string(static_cast<int>(at))));
+    reserveRecords(1);
+    changeThenRecord([&] { erase(at, 1); }, records);
+}
+
+void Document::changeThenRecord(const std::function<void()>& change,
+                                std::vector<UndoRecord>& records) {
+    uint64_t before = revision_;
+    try {
+        change();
+    } catch (const std::bad_alloc&) {
+        // Not told in full (an emission ran out of memory): what happened
+        // keeps its records, so that Undo takes it back; nothing happened,
+        // nothing is recorded.
+        if (revision_ != before) pushQuietly(records);
+        throw;
+    }
+    pushAll(records);
+}
+
+void Document::pushQuietly(UndoRecord&& r) {
+    // The room is reserved: nothing here allocates. Observers that follow
+    // the history hear of it no more than of the change that failed.
+    if (undoStack_.size() < cleanDepth_) cleanDepth_ = noCleanDepth;
+    undoStack_.push_back(std::move(r));
+    ++revision_;
+    modified_ = true;
+}
+
+void Document::pushQuietly(std::vector<UndoRecord>& records) {
+    for (UndoRecord& r : records) pushQuietly(std::move(r));
+}
+
+void Document::pushAll(std::vector<UndoRecord>& records) {
+    size_t k = 0;
+    try {
+        for (; k < records.size(); ++k) pushUndo(std::move(records[k]));
+    } catch (const std::bad_alloc&) {
+        // Pushed, not told: the rest follow it.
+        for (++k; k < records.size(); ++k) pushQuietly(std::move(records[k]));
+        throw;
+    }
 }
 
 size_t Document::rewrite(size_t first, size_t end,
@@ -193,28 +242,44 @@ size_t Document::rewrite(size_t first, size_t end,
     records.push_back(makeRecord(undoEditGroup, 0, changedRows, std::string()));
     reserveRecords(records.size());
     lines_.reserve(bytes);
-    for (size_t k = 0; k < changedRows; ++k) {
-        size_t row = static_cast<size_t>(records[k].row);
-        pushUndo(std::move(records[k]));
-        setText(row, texts[k]);
+    // Each row's change, then its record. Cut short (an emission out of
+    // memory), the rows changed so far keep their records and a group of
+    // them: one Undo takes the part back.
+    size_t base = undoStack_.size();
+    try {
+        for (size_t k = 0; k < changedRows; ++k) {
+            uint64_t before = revision_;
+            try {
+                setText(static_cast<size_t>(records[k].row), texts[k]);
+            } catch (const std::bad_alloc&) {
+                if (revision_ != before) pushQuietly(std::move(records[k]));
+                throw;
+            }
+            pushUndo(std::move(records[k]));
+        }
+    } catch (const std::bad_alloc&) {
+        size_t done = undoStack_.size() - base;
+        if (done > 0) {
+            records.back().count = static_cast<int>(done);
+            pushQuietly(std::move(records.back()));
+        }
+        throw;
     }
     pushUndo(std::move(records.back()));
     return changedRows;
 }
 
 void Document::setTextRecorded(size_t i, std::string_view text, const UndoRecord& r) {
-    UndoRecord copy = r;
+    std::vector<UndoRecord> records{r};
     reserveRecords(1);
     lines_.reserve(LineStore::footprint(text.size()));
-    setText(i, text);
-    pushUndo(std::move(copy));
+    changeThenRecord([&] { setText(i, text); }, records);
 }
 
 void Document::insertRowRecorded(size_t at, std::string_view text) {
-    UndoRecord r = makeRecord(undoInsert, at, 0, std::string());
+    std::vector<UndoRecord> records{makeRecord(undoInsert, at, 0, std::string())};
     reserveRecords(1);
-    insert(at, text);
-    pushUndo(std::move(r));
+    changeThenRecord([&] { insert(at, text); }, records);
 }
 
 void Document::moveRecorded(size_t first, size_t end, size_t place, LineStore&& lines) {
@@ -237,9 +302,27 @@ void Document::moveRecorded(size_t first, size_t end, size_t place, LineStore&& 
     // the one step that can run out of memory, before anything changed.
     // The old rows' going allocates nothing.
     bool before = place <= first;
-    insert(before ? place : place + gone, std::move(lines));
-    erase(before ? first + count : first, gone);
-    for (UndoRecord& r : records) pushUndo(std::move(r));
+    size_t at = before ? place : place + gone;
+    uint64_t start = revision_;
+    insert(at, std::move(lines));
+    uint64_t inserted = revision_;
+    try {
+        erase(before ? first + count : first, gone);
+    } catch (const std::bad_alloc&) {
+        if (revision_ != inserted) {
+            // Both halves happened, the second not told in full.
+            pushQuietly(records);
+        } else {
+            // The old rows stayed: the new ones go again, untold, so that
+            // nothing stands twice; the view finds its rows again by
+            // their count.
+            lines_.erase(at, count);
+            shiftRefs(at, -static_cast<int64_t>(count));
+            revision_ = start;
+        }
+        throw;
+    }
+    pushAll(records);
 }
 
 // The history.
@@ -249,6 +332,7 @@ void Document::pushUndo(const UndoRecord& r) { pushUndo(UndoRecord(r)); }
 void Document::pushUndo(UndoRecord&& r) {
     if (undoStack_.size() < cleanDepth_) cleanDepth_ = noCleanDepth;
     undoStack_.push_back(std::move(r));
+    ++revision_;
     recorded.emit(undoStack_.back());
 }
 
@@ -279,7 +363,16 @@ bool Document::undo() {
     }
     size_t next = 0;
     undoing.emit(true);
-    undoRecord(steps, next);
+    try {
+        undoRecord(steps, next);
+    } catch (const std::bad_alloc&) {
+        // The end is told however the undo ended, when it can be.
+        try {
+            undoing.emit(false);
+        } catch (const std::bad_alloc&) {
+        }
+        throw;
+    }
     undoing.emit(false);
     return true;
 }
@@ -369,7 +462,7 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
         }
         case undoEditGroup:
             for (int k = 0; k < r.count && undoStack_.size() > 1; ++k) {
-                undoStack_.pop_back();
+                popRecord();
                 restoreText(undoStack_.back());
             }
             break;
@@ -390,13 +483,13 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
         case undoInsertGroup: undoRowGroup(r); break;
         case undoPair:
             if (undoMove(steps, next)) break;
-            undoStack_.pop_back();
+            popRecord();
             undoRecord(steps, next);
             undoRecord(steps, next);
             break;
         default: break;
     }
-    if (r.kind != undoPair && !undoStack_.empty()) undoStack_.pop_back();
+    if (r.kind != undoPair && !undoStack_.empty()) popRecord();
     // Back at the depth of the last read or save the text is the file's
     // again; at any other depth it differs.
     modified_ = undoStack_.size() != cleanDepth_;
@@ -431,18 +524,39 @@ bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
     // are still there: the one step that allocates, before anything
     // changed. The others' going allocates nothing.
     bool before = at <= static_cast<size_t>(p);
-    insert(before ? at : at + k, std::move(back.rows));
-    erase(before ? static_cast<size_t>(p) + m : static_cast<size_t>(p), k);
+    size_t backAt = before ? at : at + k;
+    uint64_t start = revision_;
+    insert(backAt, std::move(back.rows));
+    uint64_t cameBack = revision_;
+    bool told = true;
+    try {
+        erase(before ? static_cast<size_t>(p) + m : static_cast<size_t>(p), k);
+    } catch (const std::bad_alloc&) {
+        told = false;
+        if (revision_ == cameBack) {
+            // The newer rows stayed (their going was not told): the rows
+            // that came back go again, untold, so that nothing stands
+            // twice; the history stays whole for another try, and the
+            // view finds its rows again by their count.
+            lines_.erase(backAt, m);
+            shiftRefs(backAt, -static_cast<int64_t>(m));
+            revision_ = start;
+            throw;
+        }
+    }
     next += 2;
-    // Each half undone and told as when they are undone one after the
-    // other; the pair's record goes with the first.
-    undoStack_.resize(top - k);
-    currentItem = RowRef();
-    modified_ = undoStack_.size() != cleanDepth_;
-    undone.emit(out.record);
+    // Both halves are undone in the text: the history follows at once,
+    // before anyone is told, so that a telling that runs out of memory
+    // leaves no half to undo twice.
     undoStack_.resize(olderTop - m);
-    currentItem = RowRef::at(static_cast<int>(at));
+    ++revision_;
     modified_ = undoStack_.size() != cleanDepth_;
+    currentItem = RowRef::at(static_cast<int>(at));
+    if (!told) throw std::bad_alloc();
+    // Told as when the halves are undone one after the other.
+    currentItem = RowRef();
+    undone.emit(out.record);
+    currentItem = RowRef::at(static_cast<int>(at));
     undone.emit(back.record);
     return true;
 }
@@ -452,12 +566,19 @@ void Document::takeBack(const Marks& before) {
     undo();
     modified_ = before.modified;
     cleanDepth_ = before.cleanDepth;
+    // As it was: the command that failed changed nothing in the end.
+    revision_ = before.revision;
+}
+
+void Document::popRecord() {
+    undoStack_.pop_back();
+    ++revision_;
 }
 
 void Document::undoRowGroup(const UndoRecord& group) {
     bool removing = group.kind == undoInsertGroup;
     for (int k = 0; k < group.count && undoStack_.size() > 1; ++k) {
-        undoStack_.pop_back();
+        popRecord();
         const UndoRecord& q = undoStack_.back();
         size_t n = lines_.size();
         if (removing) {

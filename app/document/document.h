@@ -99,6 +99,8 @@ public:
     void setTextRecorded(size_t i, std::string_view text, const UndoRecord& r);
     // Inserts one row at at with its undoInsert record (no group).
     void insertRowRecorded(size_t at, std::string_view text);
+    // Removes the row at at with its undoDelete record (no group).
+    void eraseRowRecorded(size_t at);
     // Rows [first, end) go and lines take their place at place (counted
     // after they went), with the records eraseRecorded and insertRecorded
     // leave and an undoPair above both: one Undo moves them back.
@@ -120,8 +122,9 @@ public:
     struct Marks {
         bool modified;
         size_t cleanDepth;
+        uint64_t revision;
     };
-    Marks marks() const { return {modified_, cleanDepth_}; }
+    Marks marks() const { return {modified_, cleanDepth_, revision_}; }
     // Takes the newest record's change back, as Undo does and told as Undo
     // tells it, for a command that could not finish after it; the marks
     // become before, what they were when the command started.
@@ -158,6 +161,9 @@ public:
     void fileOverwritten();
 
     const std::string& fileName() const { return fileName_; }
+    // Counts the changes of the text and its history: a command that
+    // changed something leaves it higher (one taken back, as it was).
+    uint64_t revision() const { return revision_; }
     // What the file held when this text was last read from it or written
     // to it; not known when neither happened or the file was overwritten
     // since.
@@ -220,6 +226,19 @@ private:
     bool undoMove(std::vector<UndoStep>& steps, size_t& next);
     // The room pushing n more records needs.
     void reserveRecords(size_t n) { undoStack_.reserve(undoStack_.size() + n); }
+    void popRecord();
+    // Runs change, then pushes records (room reserved). Out of memory part
+    // way, a change that happened keeps its records, pushed quietly (the
+    // observers missed the change too); one that did not happen leaves
+    // none; the exception goes on.
+    void changeThenRecord(const std::function<void()>& change, std::vector<UndoRecord>& records);
+    // Pushes without telling observers; allocates nothing in the room
+    // reserved.
+    void pushQuietly(UndoRecord&& r);
+    void pushQuietly(std::vector<UndoRecord>& records);
+    // Pushes each, told; one whose telling runs out of memory is pushed
+    // and the rest follow quietly, then the exception goes on.
+    void pushAll(std::vector<UndoRecord>& records);
     // Tells the observers of rows just inserted, then moves the references.
     void announceInserted(size_t at, size_t count);
     // Keeps the references on their lines after count rows came (count > 0)
@@ -234,6 +253,7 @@ private:
     bool modified_ = false;
     std::string fileName_;
     FileStamp fileStamp_;
+    uint64_t revision_ = 0;
     std::vector<RowRef*> refs_;
 
     friend struct DocumentProbe;

@@ -170,7 +170,10 @@ uint64_t textBytes(const Document& doc) {
 
 RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
                                std::function<void(const std::string&)> tell)
-    : doc_(doc), currentRow_(std::move(currentRow)), tell_(std::move(tell)) {
+    : doc_(doc),
+      currentRow_(std::move(currentRow)),
+      tell_(std::move(tell)),
+      seenRevision_(doc.revision()) {
     // The observers never throw into the document: out of memory while
     // following a change, the command is written as the whole text when it
     // ends.
@@ -178,6 +181,7 @@ RecoveryKeeper::RecoveryKeeper(Document& doc, std::function<int()> currentRow,
         return [this, follow](auto... args) {
             try {
                 (this->*follow)(args...);
+                seenRevision_ = doc_.revision();
             } catch (const std::bad_alloc&) {
                 dropQueued();
                 lose();
@@ -402,6 +406,7 @@ void RecoveryKeeper::onUndoing(bool begins) {
 }
 
 void RecoveryKeeper::onReset() {
+    seenRevision_ = doc_.revision();
     if (replaying_) return;
     // Open and New end the old text's journal: its changes are dropped.
     endJournal();
@@ -409,6 +414,7 @@ void RecoveryKeeper::onReset() {
 }
 
 void RecoveryKeeper::onSaved() {
+    seenRevision_ = doc_.revision();
     if (replaying_) return;
     // The file holds the text: nothing is left to recover.
     endJournal();
@@ -479,6 +485,14 @@ void RecoveryKeeper::commitNow() {
         changed_ = unpaired_ = false;
         return;
     }
+    // An Undo never spans commands; one whose end was not told is over.
+    inUndo_ = false;
+    // A change the document could not tell in full (its telling ran out of
+    // memory) shows in its revision: the whole text goes instead.
+    if (doc_.revision() != seenRevision_) {
+        changed_ = true;
+        lose();
+    }
     int row = currentRow_();
     if (!changed_ && row == lastRow_) return;
     // A change that came without its record, or a record without its
@@ -497,6 +511,7 @@ void RecoveryKeeper::commitNow() {
     stagedBytes_ = 0;
     unpaired_ = changed_ = false;
     lastRow_ = row;
+    seenRevision_ = doc_.revision();
 }
 
 void RecoveryKeeper::report(JournalStatus s) {
@@ -571,5 +586,6 @@ bool RecoveryKeeper::recover(const std::string& path, Result* out, std::string* 
     }
     lastRow_ = row;
     changed_ = false;
+    seenRevision_ = doc_.revision();
     return true;
 }

@@ -160,6 +160,8 @@ private:
     // the socket that tells it of saves (-1: none).
     int copyChild_ = -1;
     int copyGate_ = -1;
+    // The document's revision after the last change followed in full.
+    uint64_t seenRevision_ = 0;
     int lastRow_ = -1;
     // The document's size in bytes (lines and their ends) while the
     // journal is open, for the compaction's threshold.

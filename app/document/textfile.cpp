@@ -117,48 +117,39 @@ bool writeTextLines(const std::string& path, size_t count,
     // copy first, then over the file).
     std::unique_ptr<ByteHash> hash;
     uint64_t size = 0;
-    auto writeBody = [&](std::FILE* f) {
-        if (stamp) hash.reset(new ByteHash);
-        size = 0;
-        // Lines are gathered into large blocks: one write call per
-        // megabyte instead of two per line.
-        constexpr size_t kBlock = size_t{1} << 20;
-        std::string block;
-        block.reserve(kBlock);
-        auto put = [&](const char* data, size_t n) {
-            if (hash) hash->add(data, n);
-            size += n;
-            return std::fwrite(data, 1, n, f) == n;
-        };
-        auto flush = [&] {
-            bool ok = put(block.data(), block.size());
-            block.clear();
-            return ok;
-        };
-        for (size_t i = 0; i < count; ++i) {
-            std::string_view s = row(i);
-            if (block.size() + s.size() + 1 > kBlock && !block.empty() && !flush()) return false;
-            if (s.size() + 1 > kBlock) {
-                // A line larger than a block goes out as it is.
-                if (!put(s.data(), s.size()) || !put("\n", 1)) return false;
-                continue;
-            }
-            block.append(s.data(), s.size());
-            block.push_back('\n');
-        }
-        return block.empty() || flush();
-    };
     bool ok = writeFileSafely(
         path,
         [&](std::FILE* f) {
-            // Memory that runs out is a failed write: the save cleans up
-            // what it staged and says why.
-            try {
-                return writeBody(f);
-            } catch (const std::bad_alloc&) {
-                errno = ENOMEM;
-                return false;
+            if (stamp) hash.reset(new ByteHash);
+            size = 0;
+            // Lines are gathered into large blocks: one write call per
+            // megabyte instead of two per line.
+            constexpr size_t kBlock = size_t{1} << 20;
+            std::string block;
+            block.reserve(kBlock);
+            auto put = [&](const char* data, size_t n) {
+                if (hash) hash->add(data, n);
+                size += n;
+                return std::fwrite(data, 1, n, f) == n;
+            };
+            auto flush = [&] {
+                bool ok = put(block.data(), block.size());
+                block.clear();
+                return ok;
+            };
+            for (size_t i = 0; i < count; ++i) {
+                std::string_view s = row(i);
+                if (block.size() + s.size() + 1 > kBlock && !block.empty() && !flush())
+                    return false;
+                if (s.size() + 1 > kBlock) {
+                    // A line larger than a block goes out as it is.
+                    if (!put(s.data(), s.size()) || !put("\n", 1)) return false;
+                    continue;
+                }
+                block.append(s.data(), s.size());
+                block.push_back('\n');
             }
+            return block.empty() || flush();
         },
         LinkPolicy::Follow, keptCopy, unsynced);
     if (ok && stamp) {

@@ -164,6 +164,14 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
 PBTextDisplay::Watcher* PBTextDisplay::watcher_ = nullptr;
 
 void PBTextDisplay::settle() {
+    // A change the view was not told of in full (its telling ran out of
+    // memory) leaves the heights counting other rows: they are forgotten,
+    // the selection kept inside the text.
+    if (heights_.size() != document.size()) {
+        heights_.reset(document.size());
+        if (selected_ >= static_cast<int>(document.size()))
+            selected_ = static_cast<int>(document.size()) - 1;
+    }
     layout();
     if (watcher_) watcher_->placing(*this);
 }

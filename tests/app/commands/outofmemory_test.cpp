@@ -248,6 +248,160 @@ TEST_F(OutOfMemoryTest, AFailedCommandLeavesTheScreenAsItWas) {
     }
 }
 
+// Every allocation of a command fails in turn, whatever its size (the
+// telling of a change to its observers allocates too). After each: the
+// text as before with its history; or the whole change; or the part of
+// one a command of many rows made, with a message that says the text was
+// changed and one Undo that takes it back. "Not enough memory for this
+// command" only when nothing changed.
+TEST_F(OutOfMemoryTest, TheMessageSaysWhetherTheTextChanged) {
+    static const std::string changedMessage =
+        "Message 4 \"Error\" \"Not enough memory to finish this command.\\nThe text was "
+        "changed.\" 50000";
+    struct Command {
+        const char* what;
+        int row;
+        // Before each try, with nothing failing, on the row.
+        std::function<void()> setup;
+        std::function<void()> run;
+    };
+    auto none = [] {};
+    const Command commands[] = {
+        {"insert after", 1, none, [] { menu_handler(actionInsertAfter); }},
+        {"delete", 1, none, [] { menu_handler(actionDelete); }},
+        {"copy line", 1, none, [] { menu_handler(actionCopyLine); }},
+        {"demote", 0, none, [] { menu_handler(actionDemoteSubtree); }},
+        {"move down", 0, none, [] { menu_handler(actionMoveSubtreeDown); }},
+        {"delete subtree", 0, none, [] { menu_handler(actionDeleteSubtree); }},
+        {"conversion", 0, none, [] { menu_handler(actionConvertToCp1251); }},
+        {"undo of a move", 0, [] { choose(actionMoveSubtreeDown, 0); },
+         [] { menu_handler(actionUndo); }},
+        {"undo of a delete", 1, [] { choose(actionDelete, 1); }, [] { menu_handler(actionUndo); }},
+        {"the line editor's answer", 1, [] { view().editLine(false); },
+         [] {
+             char text[] = "typed";
+             edit_kbd_hndl(text);
+         }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.what);
+        // What the command leaves when nothing fails.
+        startOnOutline(3);
+        on(c.row);
+        c.setup();
+        on(c.row);
+        c.run();
+        if (emu::openUi() == "keyboard") run("cancel");
+        State done = state();
+        resetKesto();
+        emu::reset();
+        int failures = 0;
+        for (int skip = 0; skip < 5000; ++skip) {
+            startOnOutline(3);
+            on(c.row);
+            c.setup();
+            on(c.row);
+            State before = state();
+            size_t mark = traceMark();
+            faults::failAllocation(1, skip);
+            c.run();
+            bool failed = faults::allocationFailed();
+            faults::clear();
+            if (!failed) break;
+            ++failures;
+            SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " failed");
+            State after = state();
+            bool same = after.rows == before.rows && after.history == before.history;
+            // As before with its history; or what stands (the whole change,
+            // or the part a command of many rows made) is said, and one Undo
+            // takes it back.
+            if (after.rows == before.rows) {
+                EXPECT_TRUE(after.history == before.history) << "a record without its change";
+            } else if (after.rows == done.rows) {
+                EXPECT_FALSE(tracedSince(mark, kMessage)) << "a change that stands called undone";
+            } else {
+                EXPECT_TRUE(tracedSince(mark, changedMessage));
+                while (emu::openUi() == "message") run("dismiss");
+                if (emu::openUi() == "keyboard") run("cancel");
+                menu_handler(actionUndo);
+                EXPECT_EQ(difference(rows(), before.rows), "") << "Undo takes back what stands";
+            }
+            if (tracedSince(mark, changedMessage)) {
+                EXPECT_FALSE(same) << "told of a change that did not stand";
+            } else if (tracedSince(mark, kMessage)) {
+                EXPECT_TRUE(same) << difference(after.rows, before.rows);
+            }
+            while (emu::openUi() == "message") run("dismiss");
+            if (emu::openUi() == "keyboard") run("cancel");
+            resetKesto();
+            emu::reset();
+        }
+        EXPECT_GT(failures, 0);
+        resetKesto();
+        emu::reset();
+    }
+}
+
+// Whatever a command that ran out of memory part way left, the recovery
+// journal holds it: a kill right after, and the next start gives that text
+// back. (A commit that itself runs out of memory says so and catches up at
+// the next one; a kill before that is the journal's own case.)
+TEST_F(OutOfMemoryTest, TheJournalHoldsWhatAFailedCommandLeft) {
+    struct Command {
+        const char* what;
+        int row;
+        int action;
+    };
+    const Command commands[] = {
+        {"delete", 1, actionDelete},
+        {"demote", 0, actionDemoteSubtree},
+        {"move down", 0, actionMoveSubtreeDown},
+        {"delete subtree", 0, actionDeleteSubtree},
+        {"conversion", 0, actionConvertToCp1251},
+    };
+    const std::string text = "A\n  a 0 \xd0\xb6\n  a 1\nB\n  b 0\nC\n";
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.what);
+        int failures = 0;
+        for (int skip = 0; skip < 5000; ++skip) {
+            startOn(text);
+            // A change first, so that the journal is open and the failure
+            // comes in the middle of its life.
+            choose(actionCopyLine, 5);
+            menu_handler(actionInsertAfter);
+            run("type x");
+            on(c.row);
+            size_t mark = traceMark();
+            faults::failAllocation(1, skip);
+            menu_handler(c.action);
+            bool failed = faults::allocationFailed();
+            faults::clear();
+            if (!failed) break;
+            ++failures;
+            SCOPED_TRACE("allocation " + std::to_string(skip + 1) + " failed");
+            bool commitShort = false;
+            for (const std::string& l : traceSince(mark))
+                commitShort =
+                    commitShort || l.find("keep the changes for recovery") != std::string::npos;
+            std::vector<std::string> left = rows();
+            resetKesto(true);
+            emu::reset();
+            start({path("doc.txt")});
+            if (emu::openUi() == "dialog") run("answer 1");
+            if (!commitShort) {
+                EXPECT_EQ(difference(rows(), left), "");
+            }
+            resetKesto();
+            emu::reset();
+            std::system(("rm -rf '" + path("state") + "'").c_str());
+        }
+        EXPECT_GT(failures, 0);
+        resetKesto();
+        emu::reset();
+        std::system(("rm -rf '" + path("state") + "'").c_str());
+    }
+}
+
 // The platform's other callbacks: a command whose memory runs out ends
 // with a message, nothing is thrown into the platform (which would end the
 // editor), and what the person had is as before.

@@ -81,7 +81,7 @@ TEST(DocumentModelTest, EachChangeTellsItsRowsBeforeAndAfter) {
          {"a"}},
         {"recorded rows",
          [](Document& d) { d.eraseRecorded(0, 2); },
-         {"recorded 2", "recorded 2", "changing 0 2", "removed 0 2", "recorded 5"},
+         {"changing 0 2", "removed 0 2", "recorded 2", "recorded 2", "recorded 5"},
          {"c"}},
         {"an undo of an edit",
          [](Document& d) {
