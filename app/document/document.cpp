@@ -17,17 +17,18 @@ void Document::setText(size_t i, std::string_view text) {
     if (i >= lines_.size()) return;
     // The text's room first: nobody hears of a change that does not come.
     lines_.reserve(LineStore::footprint(text.size()));
-    changing.emit(i, 1);
+    if (!quiet_) changing.emit(i, 1);
     lines_.setText(i, text);
     ++revision_;
+    ++textRevision_;
     modified_ = true;
-    changed.emit(i, 1);
+    if (!quiet_) changed.emit(i, 1);
 }
 
 void Document::insert(size_t at, std::string_view text) {
     at = std::min(at, lines_.size());
     lines_.reserve(LineStore::footprint(text.size()));
-    changing.emit(at, 0);
+    if (!quiet_) changing.emit(at, 0);
     lines_.insert(at, text);
     announceInserted(at, 1);
 }
@@ -37,20 +38,28 @@ void Document::insert(size_t at, LineStore&& lines) {
     if (count == 0) return;
     at = std::min(at, lines_.size());
     lines_.reserveInsert(lines);
-    changing.emit(at, 0);
+    if (!quiet_) changing.emit(at, 0);
     lines_.insert(at, std::move(lines));
     announceInserted(at, count);
 }
 
 void Document::announceInserted(size_t at, size_t count) {
     ++revision_;
+    ++textRevision_;
     try {
-        inserted.emit(at, count);
+        if (!quiet_) inserted.emit(at, count);
     } catch (const std::bad_alloc&) {
         // An observer could not follow: the rows go again, so that the
-        // document and what observes it stay alike.
-        lines_.erase(at, count);
-        --revision_;
+        // document and what observes it stay alike. Within an Undo they
+        // stay (they may exist nowhere else), untold.
+        if (!inUndoStep_) {
+            lines_.erase(at, count);
+            --revision_;
+            --textRevision_;
+            throw;
+        }
+        shiftRefs(at, static_cast<int64_t>(count));
+        modified_ = true;
         throw;
     }
     shiftRefs(at, static_cast<int64_t>(count));
@@ -61,12 +70,13 @@ void Document::erase(size_t first, size_t count) {
     size_t n = lines_.size();
     if (first >= n || count == 0) return;
     count = std::min(count, n - first);
-    changing.emit(first, count);
+    if (!quiet_) changing.emit(first, count);
     lines_.erase(first, count);
     ++revision_;
+    ++textRevision_;
     shiftRefs(first, -static_cast<int64_t>(count));
     modified_ = true;
-    removed.emit(first, count);
+    if (!quiet_) removed.emit(first, count);
 }
 
 void Document::replace(LineStore&& lines, const std::string& fileName, const FileStamp& stamp) {
@@ -78,6 +88,7 @@ void Document::replace(LineStore&& lines, const std::string& fileName, const Fil
     undoStack_.clear();
     cleanDepth_ = 0;
     ++revision_;
+    ++textRevision_;
     reset.emit();
 }
 
@@ -94,6 +105,7 @@ void Document::adopt(Document& from, const std::string& fileName, bool onFile) {
     fileStamp_ = FileStamp();
     modified_ = true;
     ++revision_;
+    ++textRevision_;
     for (RowRef* r : refs_) *r = RowRef();
     from.reset.emit();
     reset.emit();
@@ -319,6 +331,7 @@ void Document::moveRecorded(size_t first, size_t end, size_t place, LineStore&& 
             lines_.erase(at, count);
             shiftRefs(at, -static_cast<int64_t>(count));
             revision_ = start;
+            ++textRevision_;
         }
         throw;
     }
@@ -366,6 +379,7 @@ bool Document::undo() {
     try {
         undoRecord(steps, next);
     } catch (const std::bad_alloc&) {
+        quiet_ = false;
         // The end is told however the undo ended, when it can be.
         try {
             undoing.emit(false);
@@ -373,6 +387,7 @@ bool Document::undo() {
         }
         throw;
     }
+    quiet_ = false;
     undoing.emit(false);
     return true;
 }
@@ -442,21 +457,21 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
     int n = static_cast<int>(lines_.size());
     auto restoreText = [this](const UndoRecord& e) {
         if (e.row < 0 || static_cast<size_t>(e.row) >= lines_.size()) return;
-        setText(static_cast<size_t>(e.row), e.text);
+        undoStep([&] { setText(static_cast<size_t>(e.row), e.text); });
         currentItem = RowRef::at(e.row);
     };
     switch (r.kind) {
         case undoEdit: restoreText(r); break;
         case undoInsert:
             if (r.row >= 0 && r.row < n) {
-                erase(static_cast<size_t>(r.row), 1);
+                undoStep([&] { erase(static_cast<size_t>(r.row), 1); });
                 currentItem = RowRef();
             }
             break;
         case undoDelete: {
             // Before no row (a position past the end) appends.
             size_t at = r.row < 0 || r.row >= n ? lines_.size() : static_cast<size_t>(r.row);
-            insert(at, std::move(step.rows));
+            undoStep([&] { insert(at, std::move(step.rows)); });
             currentItem = RowRef::at(static_cast<int>(at));
             break;
         }
@@ -472,9 +487,10 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
                 // as for any record.
                 size_t members = step.rows.size();
                 size_t at = static_cast<size_t>(undoStack_[undoStack_.size() - 2].row);
-                undoStack_.resize(undoStack_.size() - members);
                 at = std::min(at, lines_.size());
-                insert(at, std::move(step.rows));
+                undoStep([&] { insert(at, std::move(step.rows)); });
+                undoStack_.resize(undoStack_.size() - members);
+                ++revision_;
                 currentItem = RowRef::at(static_cast<int>(at));
                 break;
             }
@@ -493,7 +509,28 @@ void Document::undoRecord(std::vector<UndoStep>& steps, size_t& next) {
     // Back at the depth of the last read or save the text is the file's
     // again; at any other depth it differs.
     modified_ = undoStack_.size() != cleanDepth_;
-    undone.emit(r);
+    if (!quiet_) undone.emit(r);
+}
+
+void Document::undoStep(const std::function<void()>& change) {
+    if (quiet_) {
+        change();
+        return;
+    }
+    uint64_t before = textRevision_;
+    inUndoStep_ = true;
+    try {
+        change();
+        inUndoStep_ = false;
+    } catch (const std::bad_alloc&) {
+        inUndoStep_ = false;
+        // Its telling ran out of memory: it (when it did not happen) and
+        // the rest of this Undo are done untold, so that the Undo is
+        // whole; the screen and the journal find the text again by its
+        // revisions.
+        quiet_ = true;
+        if (textRevision_ == before) change();
+    }
 }
 
 bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
@@ -541,6 +578,7 @@ bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
             lines_.erase(backAt, m);
             shiftRefs(backAt, -static_cast<int64_t>(m));
             revision_ = start;
+            ++textRevision_;
             throw;
         }
     }
@@ -554,6 +592,7 @@ bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
     currentItem = RowRef::at(static_cast<int>(at));
     if (!told) throw std::bad_alloc();
     // Told as when the halves are undone one after the other.
+    if (quiet_) return true;
     currentItem = RowRef();
     undone.emit(out.record);
     currentItem = RowRef::at(static_cast<int>(at));
@@ -583,13 +622,13 @@ void Document::undoRowGroup(const UndoRecord& group) {
         size_t n = lines_.size();
         if (removing) {
             if (q.row < 0 || static_cast<size_t>(q.row) >= n) continue;
-            erase(static_cast<size_t>(q.row), 1);
+            undoStep([&] { erase(static_cast<size_t>(q.row), 1); });
             currentItem = RowRef();
         } else {
             size_t at = q.row < 0 ? n : std::min(static_cast<size_t>(q.row), n);
             // A copy: inserting tells observers, who may look at the history.
             std::string text = q.text;
-            insert(at, text);
+            undoStep([&] { insert(at, text); });
             currentItem = RowRef::at(static_cast<int>(at));
         }
     }

@@ -164,6 +164,10 @@ public:
     // Counts the changes of the text and its history: a command that
     // changed something leaves it higher (one taken back, as it was).
     uint64_t revision() const { return revision_; }
+    // Counts the changes of the text alone, told or not: an observer that
+    // followed every change it was told of and finds another number missed
+    // one (its telling ran out of memory).
+    uint64_t textRevision() const { return textRevision_; }
     // What the file held when this text was last read from it or written
     // to it; not known when neither happened or the file was overwritten
     // since.
@@ -227,6 +231,8 @@ private:
     // The room pushing n more records needs.
     void reserveRecords(size_t n) { undoStack_.reserve(undoStack_.size() + n); }
     void popRecord();
+    // One change of an Undo (see quiet_).
+    void undoStep(const std::function<void()>& change);
     // Runs change, then pushes records (room reserved). Out of memory part
     // way, a change that happened keeps its records, pushed quietly (the
     // observers missed the change too); one that did not happen leaves
@@ -254,6 +260,10 @@ private:
     std::string fileName_;
     FileStamp fileStamp_;
     uint64_t revision_ = 0;
+    uint64_t textRevision_ = 0;
+    // An Undo whose telling ran out of memory finishes untold.
+    bool quiet_ = false;
+    bool inUndoStep_ = false;
     std::vector<RowRef*> refs_;
 
     friend struct DocumentProbe;

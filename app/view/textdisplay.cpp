@@ -164,13 +164,14 @@ void PBTextDisplay::forgetForLayout(ifont* f, int w, int digits) {
 PBTextDisplay::Watcher* PBTextDisplay::watcher_ = nullptr;
 
 void PBTextDisplay::settle() {
-    // A change the view was not told of in full (its telling ran out of
-    // memory) leaves the heights counting other rows: they are forgotten,
-    // the selection kept inside the text.
-    if (heights_.size() != document.size()) {
+    // A change the view was not told of (its telling ran out of memory)
+    // leaves heights of other texts, or of another number of rows: they are
+    // forgotten, the selection kept inside the text.
+    if (document.textRevision() != followedText_ || heights_.size() != document.size()) {
         heights_.reset(document.size());
         if (selected_ >= static_cast<int>(document.size()))
             selected_ = static_cast<int>(document.size()) - 1;
+        followedText_ = document.textRevision();
     }
     layout();
     if (watcher_) watcher_->placing(*this);
@@ -530,12 +531,14 @@ void PBTextDisplay::onChanging(size_t first, size_t count) {
 
 void PBTextDisplay::onChanged(size_t first, size_t count) {
     heights_.forget(first, first + count);
+    followedText_ = document.textRevision();
     afterChange(first, first + count, topBeforeChange_);
 }
 
 void PBTextDisplay::onInserted(size_t at, size_t k) {
     // First: out of memory here, the document takes the rows out again.
     heights_.insert(at, k);
+    followedText_ = document.textRevision();
     size_t top = topBeforeChange_;
     afterChange(at, at + k, at <= top ? top + k : top);
     if (selected_ >= 0 && static_cast<size_t>(selected_) >= at) selected_ += static_cast<int>(k);
@@ -548,6 +551,7 @@ void PBTextDisplay::onInserted(size_t at, size_t k) {
 
 void PBTextDisplay::onRemoved(size_t first, size_t count) {
     heights_.erase(first, count);
+    followedText_ = document.textRevision();
     size_t top = topBeforeChange_;
     afterChange(first, first, top >= first + count ? top - count : std::min(top, first));
     size_t left = document.size();
@@ -574,6 +578,7 @@ void PBTextDisplay::onRemoved(size_t first, size_t count) {
 
 void PBTextDisplay::onReset() {
     heights_.reset(document.size());
+    followedText_ = document.textRevision();
     // The new text starts at its top: the old scroll position would place
     // every row of a shorter file above the view.
     scrollOffset = 0;

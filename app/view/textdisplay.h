@@ -240,6 +240,9 @@ private:
     void onSelectionFocus(PBWidget* row, bool focused, bool redraw);
 
     HeightIndex heights_;
+    // The document's text revision after the last change the view was told
+    // of.
+    uint64_t followedText_ = 0;
     // The top row before the change the Document announced (changing).
     size_t topBeforeChange_ = 0;
     // The selected row, -1 for none: drawn with selection_, the one child.

@@ -277,6 +277,10 @@ TEST_F(OutOfMemoryTest, TheMessageSaysWhetherTheTextChanged) {
         {"undo of a move", 0, [] { choose(actionMoveSubtreeDown, 0); },
          [] { menu_handler(actionUndo); }},
         {"undo of a delete", 1, [] { choose(actionDelete, 1); }, [] { menu_handler(actionUndo); }},
+        {"undo of a subtree delete", 0, [] { choose(actionDeleteSubtree, 0); },
+         [] { menu_handler(actionUndo); }},
+        {"undo of a conversion", 0, [] { menu_handler(actionConvertToCp1251); },
+         [] { menu_handler(actionUndo); }},
         {"the line editor's answer", 1, [] { view().editLine(false); },
          [] {
              char text[] = "typed";
