@@ -2,13 +2,11 @@
 
 #include <csignal>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "app/callbacks.h"
 #include "app/commands/recoveryoffer.h"
 #include "app/config.h"
-#include "app/dialogs/filemessage.h"
 #include "app/dialogs/prefs.h"
 #include "app/document/cmdline.h"
 #include "app/document/paths.h"
