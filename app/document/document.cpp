@@ -325,13 +325,9 @@ void Document::moveRecorded(size_t first, size_t end, size_t place, LineStore&& 
             // Both halves happened, the second not told in full.
             pushQuietly(records);
         } else {
-            // The old rows stayed: the new ones go again, untold, so that
-            // nothing stands twice; the view finds its rows again by
-            // their count.
-            lines_.erase(at, count);
-            shiftRefs(at, -static_cast<int64_t>(count));
-            revision_ = start;
-            ++textRevision_;
+            // The old rows stayed: the new ones go again, so that nothing
+            // stands twice.
+            takeOutUntold(at, count, start);
         }
         throw;
     }
@@ -572,13 +568,9 @@ bool Document::undoMove(std::vector<UndoStep>& steps, size_t& next) {
         told = false;
         if (revision_ == cameBack) {
             // The newer rows stayed (their going was not told): the rows
-            // that came back go again, untold, so that nothing stands
-            // twice; the history stays whole for another try, and the
-            // view finds its rows again by their count.
-            lines_.erase(backAt, m);
-            shiftRefs(backAt, -static_cast<int64_t>(m));
-            revision_ = start;
-            ++textRevision_;
+            // that came back go again, so that nothing stands twice; the
+            // history stays whole for another try.
+            takeOutUntold(backAt, m, start);
             throw;
         }
     }
@@ -607,6 +599,15 @@ void Document::takeBack(const Marks& before) {
     cleanDepth_ = before.cleanDepth;
     // As it was: the command that failed changed nothing in the end.
     revision_ = before.revision;
+}
+
+void Document::takeOutUntold(size_t at, size_t count, uint64_t revision) {
+    lines_.erase(at, count);
+    shiftRefs(at, -static_cast<int64_t>(count));
+    // As before the change; the text's own count moves on, so that the view,
+    // told of the rows' coming and not of their going, finds them again.
+    revision_ = revision;
+    ++textRevision_;
 }
 
 void Document::popRecord() {

@@ -231,6 +231,10 @@ private:
     // The room pushing n more records needs.
     void reserveRecords(size_t n) { undoStack_.reserve(undoStack_.size() + n); }
     void popRecord();
+    // Rows [at, at + count) that came in, told, go again untold: a change
+    // of two halves whose second could not happen; revision is the
+    // document's before the change.
+    void takeOutUntold(size_t at, size_t count, uint64_t revision);
     // One change of an Undo (see quiet_).
     void undoStep(const std::function<void()>& change);
     // Runs change, then pushes records (room reserved). Out of memory part

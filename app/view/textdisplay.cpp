@@ -167,7 +167,7 @@ void PBTextDisplay::settle() {
     // A change the view was not told of (its telling ran out of memory)
     // leaves heights of other texts, or of another number of rows: they are
     // forgotten, the selection kept inside the text.
-    if (document.textRevision() != followedText_ || heights_.size() != document.size()) {
+    if (document.textRevision() != followedText_) {
         heights_.reset(document.size());
         if (selected_ >= static_cast<int>(document.size()))
             selected_ = static_cast<int>(document.size()) - 1;
